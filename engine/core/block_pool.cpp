@@ -1,0 +1,114 @@
+#include "engine/core/block_pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+
+namespace {
+
+// Equal blocks on a lock-free stack. All zeros is the state in which every block is free, so an
+// area needs neither constructor nor destructor and costs no memory until it is used.
+template <size_t blockSize, size_t blockCount>
+class TArea {
+public:
+    // Null when every block is in use.
+    void* pop()
+    {
+        tHead seen = head.load(std::memory_order_acquire);
+        while (seen.first != blockCount) {
+            const tHead rest{successor(seen.first), static_cast<uint16_t>(seen.inUse + 1),
+                             seen.sequence};
+            if (head.compare_exchange_weak(seen, rest, std::memory_order_acquire))
+                return blocks[seen.first];
+        }
+        return nullptr;
+    }
+
+    // False when the address is not one of this area's.
+    bool push(void* address)
+    {
+        const uintptr_t offset =
+            reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(blocks);
+        if (offset >= sizeof blocks)
+            return false;
+
+        const auto index = static_cast<uint16_t>(offset / blockSize);
+        tHead seen = head.load(std::memory_order_relaxed);
+        tHead pushed;
+        do {
+            setSuccessor(index, seen.first);
+            pushed = {index, static_cast<uint16_t>(seen.inUse - 1), seen.sequence + 1};
+        } while (!head.compare_exchange_weak(seen, pushed, std::memory_order_release,
+                                             std::memory_order_relaxed));
+        return true;
+    }
+
+    size_t inUse() const { return head.load(std::memory_order_relaxed).inUse; }
+
+private:
+    struct alignas(8) tHead {
+        uint16_t first;
+        uint16_t inUse;
+        // Counts pushes, so that a thread that was preempted in pop() notices when the first
+        // block has been taken and returned meanwhile.
+        uint32_t sequence;
+    };
+    static_assert(std::atomic<tHead>::is_always_lock_free);
+
+    uint16_t successor(uint16_t index) const
+    {
+        return static_cast<uint16_t>(index + 1 + skips[index].load(std::memory_order_relaxed));
+    }
+
+    void setSuccessor(uint16_t index, uint16_t next)
+    {
+        skips[index].store(static_cast<uint16_t>(next - index - 1), std::memory_order_relaxed);
+    }
+
+    std::atomic<tHead> head{};
+    // For each free block, how many blocks lie between it and the next free one, modulo 2^16.
+    std::atomic<uint16_t> skips[blockCount]{};
+    alignas(16) std::byte blocks[blockCount][blockSize]{};
+};
+
+constinit TArea<TBlockPool::smallBlockSize, TBlockPool::smallBlockCount> smallArea;
+constinit TArea<TBlockPool::largeBlockSize, TBlockPool::largeBlockCount> largeArea;
+
+} // namespace
+
+TBlockPool::tBlock TBlockPool::alloc(uint64_t size)
+{
+    if (usesAreas && size <= largeBlockSize) {
+        const tBlock block = size <= smallBlockSize ? tBlock{smallArea.pop(), smallBlockSize}
+                                                    : tBlock{largeArea.pop(), largeBlockSize};
+        if (block.address)
+            return block;
+    }
+    if (size > maxBlockSize)
+        return {};
+
+    const auto heapSize = std::max<size_t>(static_cast<size_t>(size), 1);
+    void* address = std::malloc(heapSize);
+    return {address, address ? heapSize : 0};
+}
+
+TBlockPool::tBlock TBlockPool::allocGrown(uint64_t size, size_t oldSize)
+{
+    const uint64_t generous = std::min<uint64_t>(uint64_t{oldSize} + oldSize / 2, maxBlockSize);
+    if (generous > size) {
+        if (const tBlock block = alloc(generous); block.address)
+            return block;
+    }
+    return alloc(size);
+}
+
+void TBlockPool::free(void* address)
+{
+    if (!smallArea.push(address) && !largeArea.push(address))
+        std::free(address);
+}
+
+size_t TBlockPool::blocksInUse()
+{
+    return smallArea.inUse() + largeArea.inUse();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The allocator behind strings, buffers and arrays. Small requests are served from two fixed areas
+// of equal blocks, all others from the heap. Any thread may call it at any time, static
+// constructors and destructors included, and it takes no lock of its own. Each module has a pool
+// to itself: a block goes back to the module that it came from.
+class TBlockPool {
+public:
+    static constexpr size_t smallBlockSize = 128;
+    static constexpr size_t smallBlockCount = 2048;
+    static constexpr size_t largeBlockSize = 512;
+    static constexpr size_t largeBlockCount = 256;
+    static constexpr size_t maxBlockSize = INT32_MAX;
+
+    // Under AddressSanitizer every block comes from the heap, where its misuse shows.
+#ifdef __SANITIZE_ADDRESS__
+    static constexpr bool usesAreas = false;
+#else
+    static constexpr bool usesAreas = true;
+#endif
+
+    struct tBlock {
+        void* address = nullptr;
+        // At least what was asked for, and all of it may be used.
+        size_t size = 0;
+    };
+
+    // An uninitialised block, aligned like one from malloc. Its address is null when the size is
+    // above maxBlockSize or memory has run out.
+    [[nodiscard]] static tBlock alloc(uint64_t size);
+    // A block for something that has outgrown its old one of `oldSize` bytes. It has room to spare
+    // where that can be had, so that repeated growth takes amortised constant time.
+    [[nodiscard]] static tBlock allocGrown(uint64_t size, size_t oldSize);
+    // Accepts null.
+    static void free(void* address);
+
+    // How many blocks of the two areas are handed out at the moment.
+    static size_t blocksInUse();
+};
