@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// Time limits are in milliseconds; this one never passes.
+inline constexpr uint32_t waitForever = 0xFFFFFFFF;
+
+enum class IoStatus { done, failed, timedOut };
+
+struct IoResult {
+    IoStatus status = IoStatus::failed;
+    size_t count = 0;
+
+    bool done() const { return status == IoStatus::done; }
+};
+
+// Whether a holder closes the system object that it is given.
+enum class Ownership { borrowed, owned };
+
+} // namespace platform
