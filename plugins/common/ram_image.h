@@ -1,0 +1,55 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace plugin {
+
+// The 2 MB behind a memory expansion. It keeps track of the touched span, the one interval that
+// covers every byte written since the last clear. All bytes outside it are zero, so the span is all
+// that a snapshot has to hold.
+class CRamImage {
+public:
+    static constexpr uint32_t size = 0x200000;
+
+    // Whether a slice, as stated by a snapshot, lies inside the image.
+    static constexpr bool holds(uint32_t start, uint32_t length)
+    {
+        return start <= size && length <= size - start;
+    }
+
+    // Offsets must be below `size`.
+    uint8_t read(uint32_t offset) const { return ramImage[offset]; }
+    void write(uint32_t offset, uint8_t value)
+    {
+        touch(offset, 1);
+        ramImage[offset] = value;
+    }
+
+    // Widens the touched span over a slice that the image holds.
+    void touch(uint32_t start, uint32_t length)
+    {
+        touchedLow = std::min(touchedLow, start);
+        touchedHigh = std::max(touchedHigh, start + length);
+    }
+
+    bool untouched() const { return touchedHigh == 0; }
+    uint32_t sliceStart() const { return std::min(touchedLow, touchedHigh); }
+
+    // The bytes of the touched span.
+    std::span<const uint8_t> slice() const;
+
+    void clear();
+
+    // Makes a slice that the image holds its whole content, and the touched span.
+    void restore(uint32_t start, std::span<const uint8_t> bytes);
+
+private:
+    std::vector<uint8_t> ramImage = std::vector<uint8_t>(size);
+    uint32_t touchedLow = UINT32_MAX;
+    uint32_t touchedHigh = 0;
+};
+
+} // namespace plugin
