@@ -124,7 +124,7 @@ private:
         void destroy();
     };
 
-    static TBuffer allocate(uint64_t capacity, size_t outgrownCapacity = 0);
+    static TBuffer allocate(uint64_t capacity, size_t outgrownSize = 0);
 
     // Whether the bytes are private and can take that many more where they are.
     bool hasRoomFor(uint64_t added) const

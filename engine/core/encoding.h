@@ -16,6 +16,7 @@ TStringA utf16ToUtf8(std::u16string_view text);
 // accepted, and a four-byte sequence gives "?".
 std::optional<TString> utf8ToUtf16(std::string_view text);
 
+bool isLatin1(std::u16string_view text);
 // Latin-1, one byte for each unit. A text with a unit above 255 gives the empty string.
 TStringA toMultibyte(std::u16string_view text);
 TString fromMultibyte(std::string_view text);

@@ -8,7 +8,7 @@
 
 // Shared, copy-on-write text that always ends in a zero unit and may hold others.
 //
-// A string is one pointer, null when it is empty, and may be moved bytewise. Its count is not
+// A string is one pointer and may be moved bytewise. Its count is not
 // atomic: a string and its copies belong to one thread at a time, and TString(text.view()) makes
 // one that can be handed to another.
 //
@@ -164,7 +164,7 @@ private:
     static constexpr Unit terminator = 0;
 
     static TBasicString concatenate(View a, View b);
-    static TBasicString allocate(uint64_t capacity, size_t outgrownCapacity = 0);
+    static TBasicString allocate(uint64_t capacity, size_t outgrownLength = 0);
 
     // Whether the text is private and can take that many more units where it is.
     bool hasRoomFor(uint64_t added) const
