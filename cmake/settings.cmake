@@ -44,3 +44,15 @@ if(WIN32)
 else()
     set(KORVANE_SYSTEM posix)
 endif()
+
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(KORVANE_WIN32 ON)
+    # x87 arithmetic would round differently from the other builds. SSE2 wants a stack aligned to
+    # 16 bytes, and a host built by another compiler gives us only 4.
+    add_compile_options(-msse2 -mfpmath=sse -mstackrealign -mincoming-stack-boundary=2)
+    # Our own programs have no more stack than the emulator: 1 MB.
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--stack,0x100000")
+elseif(WIN32)
+    # Our own programs have as much stack as on Linux: 8 MB.
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--stack,0x800000")
+endif()

@@ -1,25 +1,58 @@
 if(CMAKE_CROSSCOMPILING)
-    set(INSTALL_GTEST OFF)
-    set(BUILD_GMOCK OFF CACHE BOOL "")
-    add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+    # Debian has GoogleTest for MinGW only as source code.
+    set(googletest /usr/src/googletest/googletest)
+    add_library(gtest STATIC EXCLUDE_FROM_ALL ${googletest}/src/gtest-all.cc)
+    target_include_directories(gtest SYSTEM PUBLIC ${googletest}/include PRIVATE ${googletest})
+    add_library(gtest_main STATIC EXCLUDE_FROM_ALL ${googletest}/src/gtest_main.cc)
+    target_link_libraries(gtest_main PUBLIC gtest)
+    target_compile_options(gtest PRIVATE -w -O1)
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
 else()
     find_package(GTest REQUIRED)
 endif()
 
+# All that the tsan preset has to build.
+add_custom_target(threads_tests)
+
 # korvane_test(<name> SOURCES <file>... [LIBRARIES <target>...] [MODULES <target>...]
-#              [LABELS <label>...] [LOCKS <resource>...])
+#              [LABELS <label>...] [LOCKS <resource>...] [DISPLAY])
 #
-# A GoogleTest program. MODULES are the ones it loads at run time. The label "threads" also runs it
-# under ThreadSanitizer. Tests that name the same resource in LOCKS never run side by side.
+# A GoogleTest program. MODULES are the modules and programs that it needs at run time. The label
+# "threads" also runs it under ThreadSanitizer. Tests that name the same resource in LOCKS never run
+# side by side. With DISPLAY it can open windows under Wine.
+#
+# KORVANE_SOURCE_DIR is the root of the checkout and KORVANE_BINARY_DIR the folder of the built
+# modules, both absolute in the terms of the system that the test runs on.
 function(korvane_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES;MODULES;LABELS;LOCKS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "DISPLAY" "" "SOURCES;LIBRARIES;MODULES;LABELS;LOCKS")
     add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest_main)
-    target_compile_definitions(${name} PRIVATE KORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     if(arg_MODULES)
         add_dependencies(${name} ${arg_MODULES})
     endif()
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+
+    # A 32-bit program takes a minute or two to start here, so tests/win32 stands in for them all.
+    if(KORVANE_WIN32 AND NOT "win32" IN_LIST arg_LABELS)
+        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+        return()
+    endif()
+
+    set(runner ${CMAKE_CROSSCOMPILING_EMULATOR})
+    if(WIN32 AND arg_DISPLAY)
+        list(APPEND runner --display)
+    endif()
+    add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${name}> --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES LABELS "${arg_LABELS}" RESOURCE_LOCK "${arg_LOCKS}"
-                                            TIMEOUT 300)
+                                            TIMEOUT 600)
+    if("threads" IN_LIST arg_LABELS)
+        add_dependencies(threads_tests ${name})
+    endif()
 endfunction()
+
+if(WIN32)
+    # Wine shows the root of the file system as drive Z.
+    set(drive Z:)
+endif()
+add_compile_definitions(KORVANE_SOURCE_DIR="${drive}${PROJECT_SOURCE_DIR}"
+                        KORVANE_BINARY_DIR="${drive}${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
