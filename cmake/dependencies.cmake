@@ -1,16 +1,24 @@
-# The libraries of others that we link.
-
-find_package(Threads REQUIRED)
+# The libraries of others that we link. On Linux they are the system's shared libraries. On Windows
+# they are linked in, so that a DLL needs nothing beside it.
 
 if(WIN32)
+    execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/windows/libraries ${MINGW_ARCH}
+                    OUTPUT_VARIABLE KORVANE_MINGW_LIBRARIES OUTPUT_STRIP_TRAILING_WHITESPACE
+                    COMMAND_ERROR_IS_FATAL ANY)
+    list(APPEND CMAKE_FIND_ROOT_PATH ${KORVANE_MINGW_LIBRARIES})
     set(ZLIB_USE_STATIC_LIBS ON)
+    set(OPENSSL_USE_STATIC_LIBS ON)
 endif()
-find_package(ZLIB REQUIRED)
 
-if(NOT WIN32)
-    find_package(OpenSSL 3 REQUIRED)
-endif()
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(OpenSSL 3 REQUIRED)
 
 # Ogg, Theora and Vorbis, as reelcast needs them.
 add_library(korvane_codecs INTERFACE)
-target_link_libraries(korvane_codecs INTERFACE theoraenc theoradec vorbisenc vorbis ogg)
+find_path(CODECS_INCLUDE_DIR theora/theoraenc.h REQUIRED)
+target_include_directories(korvane_codecs SYSTEM INTERFACE ${CODECS_INCLUDE_DIR})
+foreach(name theoraenc theoradec vorbisenc vorbis ogg)
+    find_library(${name}_LIBRARY ${name} REQUIRED)
+    target_link_libraries(korvane_codecs INTERFACE ${${name}_LIBRARY})
+endforeach()

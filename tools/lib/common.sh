@@ -1,5 +1,5 @@
 # What all our scripts share. Source it from Bash.
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034
 
 set -euo pipefail
 shopt -s inherit_errexit

@@ -1,7 +1,6 @@
 # What the 64-bit and the 32-bit Wine runner share.
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034
 
-# shellcheck disable=SC2034
 wineVersion=$(dpkg-query -W -f '${Version}' wine)
 
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -26,7 +25,7 @@ useTemporaryPrefix() {
 }
 
 removePrefix() {
-    wineserver --kill=9 || true
+    wineserver --kill || true
     kill "${helpers[@]}" 2>/dev/null || true
     rm -rf "$WINEPREFIX"
 }
