@@ -1,5 +1,7 @@
 #include "engine/core/unknown.h"
 
+#include "engine/core/value/value.h"
+
 void TUnknownDelete::unlink()
 {
     if (!incoming)
@@ -29,6 +31,21 @@ TString TUnknown::className() const
 TUnknownPointerT<TUnknown> TUnknown::clone()
 {
     return nullptr;
+}
+
+TValue TUnknown::getValue()
+{
+    return {};
+}
+
+bool TUnknown::setValue(const TValue&)
+{
+    return false;
+}
+
+bool TUnknown::callOperator(Operator, const TValue&, TValue&)
+{
+    return false;
 }
 
 void TUnknown::link(TUnknownDelete& observer)

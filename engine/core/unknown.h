@@ -9,6 +9,8 @@
 #include <utility>
 
 class TUnknown;
+class TValue;
+enum class Operator : int32_t;
 
 // Owns one reference to a TUnknown, or is null. It is one pointer and may be moved bytewise.
 template <typename T>
@@ -123,6 +125,12 @@ public:
     virtual TString className() const;
     // Null for an object that cannot be copied.
     virtual TUnknownPointerT<TUnknown> clone();
+    // The value that stands for the object in conversions; undef unless it has one.
+    virtual TValue getValue();
+    // False for an object that has no such value.
+    virtual bool setValue(const TValue& value);
+    // False when the object leaves the operator to the rules for values.
+    virtual bool callOperator(Operator code, const TValue& argument, TValue& answer);
 
     int32_t refCount() const { return references; }
     // Answers the new count.

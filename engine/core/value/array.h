@@ -1,0 +1,112 @@
+#pragma once
+
+// Belongs to value.h, which is the header to include.
+
+#include "engine/core/flags.h"
+#include "engine/core/string.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+
+class TValue;
+struct tNamedValue;
+
+// What a declaration has fixed about an array.
+enum class ArrayFlag : uint8_t {
+    // New elements start as copies of the default element, and filling converts to its type.
+    typedElements = 1,
+    // Neither an index nor a name adds an element.
+    fixedSize = 2,
+    // Every element was given a name, so a list of targets takes them by name.
+    fromList = 4,
+};
+void enableFlags(ArrayFlag);
+
+// The block that the copies of an array share. The elements stand directly behind it.
+struct alignas(8) TArrayData {
+    struct tExtras;
+
+    uint32_t count;
+    uint32_t capacity;
+    uint32_t refCount;
+    TFlags<ArrayFlag> flags;
+    // What only few arrays have, such as the default element.
+    tExtras* extras;
+
+    tNamedValue* elements() { return reinterpret_cast<tNamedValue*>(this + 1); }
+};
+
+// A shared, copy-on-write sequence of values that may have names: a list and a map in one. Adding
+// by name keeps the names in order, so a name is sure to be found only where all were added so.
+//
+// An array is one pointer and may be moved bytewise; it and its copies belong to one thread at a
+// time. Nothing throws: a change that finds no memory answers false or null and leaves the array as
+// it was. Every change makes the elements private first, and ends the life of pointers to them.
+class TArray {
+public:
+    constexpr TArray() = default;
+    TArray(const TArray& other) noexcept : data(other.data)
+    {
+        if (data)
+            ++data->refCount;
+    }
+
+    TArray(TArray&& other) noexcept : data(std::exchange(other.data, nullptr)) {}
+
+    TArray& operator=(TArray other) noexcept
+    {
+        std::swap(data, other.data);
+        return *this;
+    }
+
+    ~TArray()
+    {
+        if (data && --data->refCount == 0)
+            destroy(data);
+    }
+
+    uint32_t count() const { return data ? data->count : 0; }
+    bool isEmpty() const { return count() == 0; }
+    bool isShared() const { return data && data->refCount > 1; }
+    TFlags<ArrayFlag> flags() const { return data ? data->flags : TFlags<ArrayFlag>(); }
+    // Null unless the array has typed elements.
+    const TValue* defaultElement() const;
+
+    std::span<const tNamedValue> elements() const;
+    const tNamedValue* begin() const;
+    const tNamedValue* end() const;
+    const tNamedValue& operator[](uint32_t index) const;
+
+    // These two ignore the case of A to Z.
+    const TValue* find(const TString& name) const;
+    std::optional<uint32_t> findByName(const TString& name) const;
+
+    // The element to change, or null if there is no such element.
+    TValue* writableValue(uint32_t index);
+    TValue* writableValue(const TString& name);
+
+    bool setFlags(TFlags<ArrayFlag> flags);
+    // Gives the array typed elements.
+    bool setDefaultElement(TValue element);
+    bool setName(uint32_t index, TString name);
+
+    // The changes below store exactly what they are given, whatever the flags say.
+    bool reserve(uint64_t capacity);
+    // Takes amortised constant time.
+    bool append(TValue value, TString name = {});
+    bool insertAt(uint32_t index, TValue value, TString name = {});
+    // Replaces the element of that name, or adds one where the name belongs. Answers the element.
+    TValue* insertOrAssign(const TString& name, TValue value);
+    bool removeAt(uint32_t index) { return removeRange(index, index + 1); }
+    bool removeRange(uint32_t first, uint32_t end);
+    bool clear() { return removeRange(0, count()); }
+
+private:
+    static void destroy(TArrayData* data);
+
+    bool makePrivate();
+
+    TArrayData* data = nullptr;
+};

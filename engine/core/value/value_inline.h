@@ -1,0 +1,194 @@
+#pragma once
+
+// Belongs to value.h: the paths that a running script takes all the time.
+
+#include <memory>
+
+inline TValue::TValue(TString text) : TValue(TValueType::string, 0, countedBit)
+{
+    std::construct_at(&string, std::move(text));
+}
+
+inline TValue::TValue(TBuffer bytes) : TValue(TValueType::buffer, 0, countedBit)
+{
+    std::construct_at(&buffer, std::move(bytes));
+}
+
+inline TValue::TValue(TArray elements)
+    : TValue(TValueType::array, 0, countedBit | (elements.isEmpty() ? undefinedBit : 0))
+{
+    std::construct_at(&array, std::move(elements));
+}
+
+inline TValue::TValue(TUnknown* held) : TValue(TUnknownPointerT<TUnknown>(held)) {}
+
+template <typename T>
+TValue::TValue(TUnknownPointerT<T> held) : TValue(TValueType::object, 0, countedBit)
+{
+    object = held.detach();
+}
+
+inline TValue::TValue(const TValue& other) noexcept : bits(other.bits), header(other.header)
+{
+    if (header & countedBit)
+        addRefPayload(type(), handle);
+}
+
+inline TValue::TValue(TValue&& other) noexcept
+    : bits(std::exchange(other.bits, 0)), header(std::exchange(other.header, 0))
+{}
+
+inline TValue& TValue::operator=(TValue&& other) noexcept
+{
+    TValue taken(std::move(other));
+    std::swap(bits, taken.bits);
+    std::swap(header, taken.header);
+    return *this;
+}
+
+inline TValue::~TValue()
+{
+    if (header & countedBit)
+        releasePayload(type(), handle);
+}
+
+inline void TValue::assign(const TValue& source)
+{
+    assign(TValue(source));
+}
+
+inline void TValue::assign(TValue&& source)
+{
+    if (!isStrict()) {
+        source.header &= ~strictBit;
+        *this = std::move(source);
+    } else if (type() == source.type() && isNumeric()) {
+        bits = source.bits;
+        header = source.header | strictBit;
+    } else {
+        assignStrict(std::move(source));
+    }
+}
+
+inline bool TValue::equals(const TValue& other) const
+{
+    return isInt() && other.isInt() ? asInt() == other.asInt() : testEqual(other);
+}
+
+inline bool TValue::compare(const TValue& other) const
+{
+    if (isInt() && other.isInt())
+        return asInt() < other.asInt();
+    if (isFloat() && other.isFloat())
+        return asFloat() < other.asFloat();
+    return testLess(other);
+}
+
+// Ints are added, subtracted and multiplied as unsigned numbers, which wrap.
+inline TValue TValue::plus(const TValue& left, const TValue& right)
+{
+    if (left.isInt() && right.isInt())
+        return static_cast<int32_t>(left.asUInt() + right.asUInt());
+    if (left.isFloat() && right.isFloat())
+        return left.asFloat() + right.asFloat();
+    return calculate(Operator::plus, left, right);
+}
+
+inline TValue TValue::minus(const TValue& left, const TValue& right)
+{
+    if (left.isInt() && right.isInt())
+        return static_cast<int32_t>(left.asUInt() - right.asUInt());
+    if (left.isFloat() && right.isFloat())
+        return left.asFloat() - right.asFloat();
+    return calculate(Operator::minus, left, right);
+}
+
+inline TValue TValue::mul(const TValue& left, const TValue& right)
+{
+    if (left.isInt() && right.isInt())
+        return static_cast<int32_t>(left.asUInt() * right.asUInt());
+    if (left.isFloat() && right.isFloat())
+        return left.asFloat() * right.asFloat();
+    return calculate(Operator::mul, left, right);
+}
+
+inline TValue TValue::div(const TValue& left, const TValue& right)
+{
+    if (left.isFloat() && right.isFloat())
+        return left.asFloat() / right.asFloat();
+    return calculate(Operator::div, left, right);
+}
+
+inline TValue TValue::pow(const TValue& left, const TValue& right)
+{
+    return calculate(Operator::pow, left, right);
+}
+
+inline TValue TValue::mod(const TValue& left, const TValue& right)
+{
+    if (left.isInt() && right.isInt() && right.asInt() > 0)
+        return left.asInt() % right.asInt();
+    return calculate(Operator::mod, left, right);
+}
+
+inline TValue TValue::bitOr(const TValue& left, const TValue& right)
+{
+    if (left.isInt() && right.isInt())
+        return left.asInt() | right.asInt();
+    return calculate(Operator::bitOr, left, right);
+}
+
+inline TValue TValue::bitAnd(const TValue& left, const TValue& right)
+{
+    if (left.isInt() && right.isInt())
+        return left.asInt() & right.asInt();
+    return calculate(Operator::bitAnd, left, right);
+}
+
+inline TValue TValue::bitXor(const TValue& left, const TValue& right)
+{
+    if (left.isInt() && right.isInt())
+        return left.asInt() ^ right.asInt();
+    return calculate(Operator::bitXor, left, right);
+}
+
+inline TValue TValue::shiftLeft(const TValue& left, const TValue& right)
+{
+    if (left.isInt() && right.isInt())
+        return static_cast<int32_t>(left.asUInt() << right.asUInt() % 32);
+    return calculate(Operator::shiftLeft, left, right);
+}
+
+inline TValue TValue::shiftRight(const TValue& left, const TValue& right)
+{
+    if (left.isInt() && right.isInt())
+        return left.asInt() >> right.asUInt() % 32;
+    return calculate(Operator::shiftRight, left, right);
+}
+
+inline std::span<const tNamedValue> TArray::elements() const
+{
+    return data ? std::span(data->elements(), data->count) : std::span<tNamedValue>();
+}
+
+inline const tNamedValue* TArray::begin() const
+{
+    return elements().data();
+}
+
+inline const tNamedValue* TArray::end() const
+{
+    return begin() + count();
+}
+
+inline const tNamedValue& TArray::operator[](uint32_t index) const
+{
+    return elements()[index];
+}
+
+inline TValue* TArray::writableValue(uint32_t index)
+{
+    if (index >= count() || (isShared() && !makePrivate()))
+        return nullptr;
+    return &data->elements()[index].value;
+}
