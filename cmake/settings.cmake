@@ -24,6 +24,11 @@ if(CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE})
 endif()
 
+find_program(LLD ld.lld)
+if(LLD AND NOT WIN32)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 include_directories(${PROJECT_SOURCE_DIR})
 
 # Fused multiply-add would make float results differ from build to build.

@@ -12,6 +12,28 @@ else()
     find_package(GTest REQUIRED)
 endif()
 
+if(WIN32)
+    # Wine shows the root of the file system as drive Z.
+    set(drive Z:)
+endif()
+add_compile_definitions(KORVANE_SOURCE_DIR="${drive}${PROJECT_SOURCE_DIR}"
+                        KORVANE_BINARY_DIR="${drive}${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+
+# Tests take far longer to compile than to run. Unoptimised and with GoogleTest precompiled, they
+# compile in a quarter of the time. The header and its users need the same flags.
+function(korvane_compile_as_test target)
+    target_compile_options(${target} PRIVATE -O0 -Wno-error=invalid-pch)
+    target_link_libraries(${target} PRIVATE GTest::gtest_main)
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF
+                                               CXX_COMPILER_LAUNCHER "")
+endfunction()
+
+file(CONFIGURE OUTPUT test_headers.cpp CONTENT "")
+add_library(korvane_test_headers OBJECT EXCLUDE_FROM_ALL ${PROJECT_BINARY_DIR}/test_headers.cpp)
+korvane_compile_as_test(korvane_test_headers)
+target_precompile_headers(korvane_test_headers PRIVATE
+    <gtest/gtest.h> <chrono> <filesystem> <fstream> <functional> <mutex> <span> <thread>)
+
 # All that the tsan preset has to build.
 add_custom_target(threads_tests)
 
@@ -27,7 +49,11 @@ add_custom_target(threads_tests)
 function(korvane_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "DISPLAY" "" "SOURCES;LIBRARIES;MODULES;LABELS;LOCKS")
     add_executable(${name} ${arg_SOURCES})
-    target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
+    korvane_compile_as_test(${name})
+    target_precompile_headers(${name} REUSE_FROM korvane_test_headers)
+    list(FILTER arg_SOURCES INCLUDE REGEX "\\.c$")
+    set_property(SOURCE ${arg_SOURCES} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
     if(arg_MODULES)
         add_dependencies(${name} ${arg_MODULES})
     endif()
@@ -49,10 +75,3 @@ function(korvane_test name)
         add_dependencies(threads_tests ${name})
     endif()
 endfunction()
-
-if(WIN32)
-    # Wine shows the root of the file system as drive Z.
-    set(drive Z:)
-endif()
-add_compile_definitions(KORVANE_SOURCE_DIR="${drive}${PROJECT_SOURCE_DIR}"
-                        KORVANE_BINARY_DIR="${drive}${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
