@@ -46,6 +46,11 @@ public:
     bool sync();
 
 private:
+    // These three and the constructor are the system's part.
+    std::optional<size_t> readSome(std::span<uint8_t> into);
+    bool seekStored(uint64_t offset);
+    std::optional<uint64_t> storedPosition() const;
+
     std::optional<size_t> readBinary(std::span<uint8_t> into);
     std::optional<size_t> readText(std::span<uint8_t> into);
 

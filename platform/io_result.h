@@ -8,6 +8,12 @@ namespace platform {
 // Time limits are in milliseconds; this one never passes.
 inline constexpr uint32_t waitForever = 0xFFFFFFFF;
 
+// The same limit for the waits that count microseconds, where a negative one never passes.
+constexpr int64_t toMicroseconds(uint32_t timeoutMs)
+{
+    return timeoutMs == waitForever ? -1 : int64_t{timeoutMs} * 1000;
+}
+
 enum class IoStatus { done, failed, timedOut };
 
 struct IoResult {

@@ -85,10 +85,13 @@ public:
                     uint32_t timeoutMs = waitForever);
 
 private:
+    uint32_t patience() const { return blocking ? waitForever : 0; }
     bool setMode(bool shouldBlock);
     bool setOption(int level, int name);
     bool check(bool succeeded);
-    IoResult transferred(ptrdiff_t count);
+    IoStatus finishConnecting(const Endpoint& peer, uint32_t timeoutMs);
+    template <typename Transfer>
+    IoResult transfer(int condition, uint32_t timeoutMs, Transfer attempt);
     IoResult sendWhenReady(std::span<const uint8_t> bytes, const Endpoint* peer,
                            uint32_t timeoutMs);
 
