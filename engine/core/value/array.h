@@ -32,6 +32,8 @@ struct alignas(8) TArrayData {
     uint32_t capacity;
     uint32_t refCount;
     TFlags<ArrayFlag> flags;
+    // Whether changes by name have left the elements out of order.
+    bool unsorted;
     // What only few arrays have, such as the default element.
     tExtras* extras;
 
@@ -40,6 +42,8 @@ struct alignas(8) TArrayData {
 
 // A shared, copy-on-write sequence of values that may have names: a list and a map in one. Adding
 // by name keeps the names in order, so a name is sure to be found only where all were added so.
+// A large map is hashed and sorts itself only when it is next used by position, which ends the life
+// of pointers to elements that were found by name.
 //
 // An array is one pointer and may be moved bytewise; it and its copies belong to one thread at a
 // time. Nothing throws: a change that finds no memory answers false or null and leaves the array as
@@ -73,6 +77,8 @@ public:
     TFlags<ArrayFlag> flags() const { return data ? data->flags : TFlags<ArrayFlag>(); }
     // Null unless the array has typed elements.
     const TValue* defaultElement() const;
+    // What a new element starts as: the default element, or undef.
+    TValue newElement() const;
 
     std::span<const tNamedValue> elements() const;
     const tNamedValue* begin() const;
@@ -100,13 +106,34 @@ public:
     // Replaces the element of that name, or adds one where the name belongs. Answers the element.
     TValue* insertOrAssign(const TString& name, TValue value);
     bool removeAt(uint32_t index) { return removeRange(index, index + 1); }
+    // False also if there is no such element. Much faster than findByName() and removeAt().
+    bool removeByName(const TString& name);
     bool removeRange(uint32_t first, uint32_t end);
     bool clear() { return removeRange(0, count()); }
 
 private:
     static void destroy(TArrayData* data);
 
+    // Where a name is stored, or where it would have to be inserted.
+    struct tPlace {
+        uint32_t position;
+        bool found;
+    };
+
+    tPlace locate(const TString& name) const;
+    tPlace bisect(const TString& name) const;
+    void chargeForOrder(uint64_t cost) const;
+    TValue* addHashed(tNamedValue element);
+    void removeHashed(uint32_t position);
+    void markUnsortedFrom(uint32_t position);
+    void sort() const;
+
+    // Makes the elements private, with room for `capacity` in all.
+    bool makeRoom(uint64_t capacity);
     bool makePrivate();
+    // Likewise, for a change that moves elements or may break the order of the names.
+    bool prepareByPosition(uint64_t capacity);
+    bool moveToNewBlock(uint64_t capacity);
 
     TArrayData* data = nullptr;
 };

@@ -174,7 +174,7 @@ public:
     // in reading, through their array operator or their array form.
     int32_t count() const { return isArray() ? static_cast<int32_t>(array.count()) : countOther(); }
     std::optional<TValue> element(const TValue& key) const;
-    // An element that exists, made private to this value all along its path.
+    // An element that exists, made private to this value all along its path of arrays.
     struct tElement;
     tElement existingElement(const TValue& key);
     // Assigns to the element, adding it if the key is a new name or the index behind the last.
@@ -259,7 +259,11 @@ private:
     bool testEqual(const TValue& other) const;
     bool testLess(const TValue& other) const;
     void assignStrict(TValue source);
+    void assignObject(TValue source);
     void set(TValue plain);
+    void setStrictObject(TValue plain);
+    // Takes the place of the content. The value stays as strict as it is.
+    void replace(TValue content);
     static TValue calculate(Operator binary, const TValue& left, const TValue& right);
 
     // The bits that a narrower content leaves over are zero.

@@ -168,7 +168,11 @@ inline TValue TValue::shiftRight(const TValue& left, const TValue& right)
 
 inline std::span<const tNamedValue> TArray::elements() const
 {
-    return data ? std::span(data->elements(), data->count) : std::span<tNamedValue>();
+    if (!data)
+        return {};
+    if (data->unsorted) [[unlikely]]
+        sort();
+    return {data->elements(), data->count};
 }
 
 inline const tNamedValue* TArray::begin() const
@@ -190,5 +194,7 @@ inline TValue* TArray::writableValue(uint32_t index)
 {
     if (index >= count() || (isShared() && !makePrivate()))
         return nullptr;
+    if (data->unsorted) [[unlikely]]
+        sort();
     return &data->elements()[index].value;
 }
