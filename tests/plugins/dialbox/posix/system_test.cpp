@@ -1,0 +1,94 @@
+#include "platform/environment.h"
+#include "tests/plugins/dialbox/modem_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/posix/command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace dialbox {
+
+void replaceBrowser(const support::TempFolder& folder)
+{
+    const std::string script = "#!/bin/sh\necho \"$@\" >>'" + folder.write("opened", "") + "'\n";
+    chmod(folder.write("xdg-open", script).c_str(), S_IRWXU);
+    platform::setEnvironmentVariable(u"PATH", folder.widePath() + u':' +
+                                                  platform::environmentVariable(u"PATH").value());
+}
+
+namespace {
+
+// Whether running or as a zombie.
+bool hasChildren()
+{
+    siginfo_t info;
+    return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+TEST_F(Modem, OpensTheBrowserEachTimeThePageIsSwitchedOn)
+{
+    for (const char* choice : {"ON", "ON", "OFF", "ON"})
+        plugin.choose("Web Config", choice);
+    EXPECT_FALSE(hasChildren());
+    EXPECT_TRUE(support::waitUntil([&] {
+        return folder.read("opened") == "http://localhost:8084/\nhttp://localhost:8084/\n";
+    }));
+
+    plugin.choose("Web Config", "OFF");
+    platform::setEnvironmentVariable(u"PATH", u"/nowhere");
+    EXPECT_TRUE(ask(getRequest).starts_with("HTTP/1.1 200"));
+}
+
+TEST_F(Modem, LeavesTheProgramNoDescriptorOfTheHost)
+{
+    const int inheritable = open("/dev/null", O_RDONLY);
+    startProgram(peerProgram(), "handles");
+    EXPECT_EQ(hearReport(), "0 1 2 !");
+    close(inheritable);
+}
+
+TEST_F(Modem, LeavesNoProcessBehind)
+{
+    startProgram(peerProgram(), "arguments");
+    hearReport();
+    EXPECT_TRUE(runUntil([] { return !hasChildren(); }));
+
+    startProgram(peerProgram(), "stubborn");
+    hearReport();
+    EXPECT_TRUE(hasChildren());
+    plugin.deinitialize();
+    EXPECT_FALSE(hasChildren());
+}
+
+TEST_F(Modem, GivesTheProgramDefaultSignalsAndFindsItAlongThePath)
+{
+    const auto previous = signal(SIGTERM, SIG_IGN);
+    startProgram("sh", R"(-c "sh -c 'kill $$' 2>&-; echo -n $?!")");
+    EXPECT_TRUE(hearReport().ends_with("143!"));
+    signal(SIGTERM, previous);
+}
+
+TEST_F(Modem, DoesWhatItsManualSays)
+{
+    const std::string manual = support::readFile(KORVANE_SOURCE_DIR "/docs/plugins/dialbox.md");
+    const size_t start = manual.find("```sh\n") + 6;
+    plugin.choose("Web Config", "ON");
+    const std::string example = manual.substr(start, manual.find("```", start) - start);
+    support::Command shell({"sh", "-c", example + "echo done >&2"});
+    ASSERT_TRUE(runUntil([&] { return shell.errors().ends_with("done\n"); }));
+
+    unsent = "hello!";
+    EXPECT_EQ(hearReport(), "hello!");
+}
+
+TEST_F(Modem, PageIsTidy)
+{
+    const std::string reply = ask(getRequest);
+    const auto result = support::run({"tidy", "-q", "-e"}, reply.substr(reply.find("<!DOCTYPE")));
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+}
+
+} // namespace
+} // namespace dialbox

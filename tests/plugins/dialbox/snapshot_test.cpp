@@ -1,0 +1,199 @@
+#include "tests/plugins/dialbox/modem_fixture.h"
+
+namespace dialbox {
+namespace {
+
+constexpr uint8_t stash = 0x90;
+constexpr uint8_t fetch = 0x91;
+
+uint32_t wordAt(const Block& block, size_t offset)
+{
+    return loadLittle<uint32_t>(&block.at(offset));
+}
+
+struct Snapshot : Modem {
+    // Moves one byte between $1000 and an address in the first bank of the expansion.
+    void transfer(uint8_t command, uint8_t reuPage)
+    {
+        const uint8_t registers[] = {0x00, 0x10, 0, reuPage, 0, 1, 0};
+        for (uint16_t address = 0xDF02; const uint8_t value : registers)
+            machine.write(address++, value);
+        machine.write(0xDF01, command);
+    }
+
+    void store(uint8_t reuPage, uint8_t value)
+    {
+        machine.ram[0x1000] = value;
+        transfer(stash, reuPage);
+    }
+
+    uint8_t stored(uint8_t reuPage)
+    {
+        transfer(fetch, reuPage);
+        return machine.ram[0x1000];
+    }
+};
+
+TEST(FreshModem, SavesTheStoredFormat)
+{
+    Block expected(2828);
+    const std::pair<size_t, uint32_t> words[] = {{0, 0xDE4B7A8A},
+                                                 {4, 1},
+                                                 {8, 44},
+                                                 {20, 3},
+                                                 {24, 1064},
+                                                 {28, 1100},
+                                                 {32, 580},
+                                                 {36, 0x1DE00},
+                                                 {aciaAt, 0x101C09},
+                                                 {aciaAt + 4, 10},
+                                                 {aciaAt + 1060, 2080},
+                                                 {userPortAt, 1},
+                                                 {userPortAt + 4, 821},
+                                                 {userPortAt + 16, 1},
+                                                 {userPortAt + 20, 8},
+                                                 {userPortAt + 28, 0xFFFF},
+                                                 {netPortAt, 23}};
+    for (const auto& [offset, value] : words)
+        storeLittle(&expected[offset], value);
+    storeText(expected, netIpAt, "0.0.0.0");
+
+    emuhost::CMachine machine;
+    emuhost::CPlugin& plugin = machine.load("dialbox");
+    Block block = plugin.saveBlock();
+    ASSERT_EQ(block.size(), expected.size());
+    EXPECT_EQ(wordAt(block, reuAt + 36), 0x180000u);
+    std::fill(&block[reuAt], &block[aciaAt], 0);
+    EXPECT_EQ(block, expected);
+
+    Block tooSmall(2827, 0xAA);
+    EXPECT_EQ(plugin.call(&emuhost::tExports::pluginSnapshot, 2, tooSmall.data(), 2827), 2828u);
+    EXPECT_EQ(tooSmall, Block(2827, 0xAA));
+}
+
+TEST_F(Snapshot, RestoresRamAndBytesUnderWay)
+{
+    store(2, 0x22);
+    Client client = connect(modemPort);
+    client.send(std::string(300, '.') + '!');
+    ASSERT_TRUE(runUntil([&] { return !heard.empty(); }));
+    const Block saved = plugin.saveBlock();
+    const size_t heardBefore = heard.size();
+    const std::string rest = hearReport().substr(heardBefore);
+
+    store(2, 0x33);
+    store(7, 0x77);
+    plugin.choose("RS232 AICA", "OFF");
+    plugin.loadBlock(saved);
+    EXPECT_EQ(plugin.saveBlock(), saved);
+    EXPECT_EQ(hearReport(), rest);
+    EXPECT_EQ(stored(2), 0x22);
+    EXPECT_EQ(stored(7), 0);
+    EXPECT_TRUE(runUntil([&] { return !client.poll(); }));
+
+    plugin.choose("REU1750 RAM", "OFF");
+    plugin.choose("REU1750 RAM", "ON");
+    EXPECT_EQ(stored(2), 0);
+}
+
+TEST_F(Snapshot, IgnoresADamagedBlock)
+{
+    const Block sound = plugin.saveBlock();
+    store(1, 0x11);
+    const Block before = plugin.saveBlock();
+    const auto changes = [&](std::span<const uint8_t> block) {
+        plugin.loadBlock(block);
+        return plugin.saveBlock() != before;
+    };
+
+    const std::pair<size_t, int32_t> damages[] = {{0, 1},
+                                                  {4, 0},
+                                                  {4, 0x8001},
+                                                  {8, -1},
+                                                  {12, 1},
+                                                  {12, -2000},
+                                                  {16, 0x200001},
+                                                  {24, 1065},
+                                                  {28, -1064},
+                                                  {32, 581},
+                                                  {36, 0x1DD00},
+                                                  {36, 0x2DE00},
+                                                  {reuAt + 36, 0x200000},
+                                                  {aciaAt + 520, 512},
+                                                  {aciaAt + 524, 1},
+                                                  {aciaAt + 1044, 513},
+                                                  {aciaAt + 1060, -1},
+                                                  {userPortAt + 4, -1},
+                                                  {userPortAt + 12, 5},
+                                                  {userPortAt + 16, 3},
+                                                  {userPortAt + 20, 4},
+                                                  {userPortAt + 20, 9},
+                                                  {userPortAt + 36, 16},
+                                                  {userPortAt + 36, -1},
+                                                  {userPortAt + 552, 512},
+                                                  {userPortAt + 568, 16},
+                                                  {userPortAt + 1084, 512},
+                                                  {userPortAt + 1088, 1}};
+    for (const auto& [offset, value] : damages) {
+        Block block = sound;
+        storeLittle(&block[offset], value);
+        ASSERT_FALSE(changes(block)) << offset << ": " << value;
+    }
+    for (const auto& [offset, size] :
+         {std::pair{netIpAt, 64}, {filePathAt, 256}, {fileArgsAt, 256}}) {
+        Block block = sound;
+        std::fill_n(&block[offset], size, 'x');
+        ASSERT_FALSE(changes(block)) << offset;
+    }
+    for (const size_t size : {0, 39, 40, 41, 2827})
+        ASSERT_FALSE(changes(std::span(sound).first(size))) << size;
+    EXPECT_TRUE(changes(sound));
+}
+
+TEST_F(Snapshot, SkipsARecordOfAnotherLength)
+{
+    Block block = plugin.saveBlock();
+    storeLittle<uint32_t>(&block[20], 0xFFFF0307);
+    storeLittle<uint32_t>(&block[24], 1064 + 3);
+    storeLittle<uint32_t>(&block[userPortAt + 4], 3284);
+    block.insert(block.begin() + aciaAt, 3, 0xEE);
+    machine.write(0xDE02, 0x0B);
+    plugin.loadBlock(block);
+
+    EXPECT_EQ(machine.read(0xDE02), 0x0B);
+    EXPECT_EQ(wordAt(plugin.saveBlock(), userPortAt + 4), 3284u);
+    EXPECT_EQ(wordAt(plugin.saveBlock(), 20), 7u);
+}
+
+TEST_F(Snapshot, StartsOnlyTheProgramThatTheUserConfirmed)
+{
+    const std::vector<std::string> refusal = {
+        "Modem program from snapshot not started; confirm it in Web Config"};
+    Block block = plugin.saveBlock();
+    storeText(block, filePathAt, peerProgram());
+    storeText(block, fileArgsAt, "arguments foreign");
+    for (int count = 0; count < 2; ++count) {
+        plugin.loadBlock(block);
+        EXPECT_EQ(machine.takeTexts(), refusal);
+    }
+    EXPECT_TRUE(contains(ask(postRequest("/acia.conf", {})), "arguments foreign"));
+    plugin.deinitialize();
+    plugin.initialize();
+    EXPECT_EQ(machine.takeTexts(), refusal);
+    Client client = connect(modemPort);
+    client.send("client!");
+    EXPECT_EQ(hearReport(), "client!");
+
+    ask(postRequest("/output.conf", {}));
+    EXPECT_EQ(hearReport(), "[foreign]!");
+    plugin.loadBlock(block);
+    EXPECT_EQ(hearReport(), "[foreign]!");
+    EXPECT_TRUE(machine.texts.empty());
+
+    storeText(block, fileArgsAt, "arguments other");
+    plugin.loadBlock(block);
+    EXPECT_EQ(machine.takeTexts(), refusal);
+}
+
+} // namespace
+} // namespace dialbox
