@@ -1,8 +1,9 @@
 #include "platform/browser.h"
 
+#include "platform/posix/descriptor.h"
 #include "platform/posix/spawner.h"
 
-#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -11,13 +12,12 @@ void openInBrowser(std::string_view url)
 {
     const std::vector<std::string> command = {"xdg-open", std::string(url)};
     const std::vector<char*> arguments = textArray(command);
-    FILE* const nowhere = std::fopen("/dev/null", "r+e");
-    if (!nowhere)
-        return;
+    const int nowhere = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const Handle owner = adopt(nowhere);
 
     // The opener may run for as long as the browser does. Started by a go-between that ends at
     // once, it is nobody's child that would have to be waited for.
-    const Spawner spawner(fileno(nowhere), fileno(nowhere));
+    const Spawner spawner(nowhere, nowhere);
     const pid_t goBetween = fork();
     if (goBetween == 0) {
         spawner.spawn(arguments.data(), environ);
@@ -25,7 +25,6 @@ void openInBrowser(std::string_view url)
     }
     if (goBetween > 0)
         reap(goBetween);
-    std::fclose(nowhere);
 }
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/encoding.h"
 #include "platform/path.h"
+#include "platform/posix/descriptor.h"
+#include "platform/posix/native_path.h"
 #include "platform/posix/spawner.h"
 
 #include <chrono>
@@ -51,7 +53,7 @@ std::u16string takeWord(std::u16string_view& line, bool isArgument)
 // The path is made absolute, since the program starts in another folder.
 std::string locateProgram(std::u16string_view name)
 {
-    const std::string path = toUtf8(fullPath(name));
+    const std::string path = toNativePath(fullPath(name));
     struct stat status;
     const bool isHere = stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
                         access(path.c_str(), X_OK) == 0;
@@ -64,11 +66,6 @@ std::vector<std::string> splitCommandLine(std::u16string_view line)
     for (skip(line, blanks); !line.empty(); skip(line, blanks))
         words.push_back(toUtf8(takeWord(line, /*isArgument=*/true)));
     return words;
-}
-
-int descriptorOf(const Handle& handle)
-{
-    return static_cast<int>(handle.native() - 1);
 }
 
 } // namespace
@@ -84,8 +81,8 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const ChildOptions& options)
     std::vector<std::string> variables;
     for (const std::u16string& variable : options.environment)
         variables.push_back(toUtf8(variable));
-    const Spawner spawner(descriptorOf(input->readEnd), descriptorOf(output->writeEnd),
-                          toUtf8(withNativeSeparators(options.folder)));
+    const Spawner spawner(descriptorOf(input->readEnd.native()),
+                          descriptorOf(output->writeEnd.native()), toNativePath(options.folder));
 
     std::unique_ptr<ChildProcess> child(new ChildProcess);
     child->id = spawner.spawn(textArray(arguments).data(), textArray(variables).data());

@@ -1,6 +1,7 @@
 #include "platform/posix/spawner.h"
 
-#include <cerrno>
+#include "platform/posix/descriptor.h"
+
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,8 +54,7 @@ pid_t Spawner::spawn(char* const* arguments, char* const* environment) const
 
 void reap(pid_t process)
 {
-    while (waitpid(process, nullptr, 0) < 0 && errno == EINTR)
-        continue;
+    uninterrupted([&] { return waitpid(process, nullptr, 0); });
 }
 
 } // namespace platform
