@@ -89,6 +89,27 @@ bool isTooLarge(std::u16string_view number, bool hex)
     return exponent > -(hex ? places * bitsPerHexDigit : places);
 }
 
+// Takes the number off the text.
+std::optional<double> takeDouble(std::u16string_view& text)
+{
+    const bool negative = takeSign(text);
+    const bool hex = takeHexPrefix(text);
+    const TStringA narrow = toMultibyte(numberCandidate(text, hex ? u'p' : u'e'));
+
+    double magnitude = 0;
+    const auto [end, error] =
+        std::from_chars(narrow.begin(), narrow.end(), magnitude,
+                        hex ? std::chars_format::hex : std::chars_format::general);
+    if (error == std::errc::invalid_argument)
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        const bool tooLarge = isTooLarge(text.substr(0, end - narrow.begin()), hex);
+        magnitude = tooLarge ? std::numeric_limits<double>::infinity() : 0;
+    }
+    text.remove_prefix(end - narrow.begin());
+    return negative ? -magnitude : magnitude;
+}
+
 } // namespace
 
 int32_t parseInt(std::u16string_view text)
@@ -113,19 +134,11 @@ uint64_t parseUInt64(std::u16string_view text)
 
 double parseDouble(std::u16string_view text)
 {
-    const bool negative = takeSign(text);
-    const bool hex = takeHexPrefix(text);
-    const TStringA narrow = toMultibyte(numberCandidate(text, hex ? u'p' : u'e'));
+    return takeDouble(text).value_or(0);
+}
 
-    double magnitude = 0;
-    const auto [end, error] =
-        std::from_chars(narrow.begin(), narrow.end(), magnitude,
-                        hex ? std::chars_format::hex : std::chars_format::general);
-    if (error == std::errc::invalid_argument)
-        return 0;
-    if (error == std::errc::result_out_of_range) {
-        const bool tooLarge = isTooLarge(text.substr(0, end - narrow.begin()), hex);
-        magnitude = tooLarge ? std::numeric_limits<double>::infinity() : 0;
-    }
-    return negative ? -magnitude : magnitude;
+std::optional<double> parseWholeDouble(std::u16string_view text)
+{
+    const std::optional<double> number = takeDouble(text);
+    return text.empty() ? number : std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // Reads the number at the start of a text as the C library does in its "C" locale, but with the
@@ -17,3 +18,5 @@ uint64_t parseUInt64(std::u16string_view text);
 // Decimal, hexadecimal behind "0x", "inf" or "nan", correctly rounded. A number out of range gives
 // infinity or zero.
 double parseDouble(std::u16string_view text);
+// Likewise, but nothing unless the number takes up the whole text.
+std::optional<double> parseWholeDouble(std::u16string_view text);

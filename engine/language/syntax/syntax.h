@@ -141,7 +141,7 @@ struct tBlock {
 };
 
 // A branch of an `if` or a case of a `switch`. The term belongs to the enclosing block. It is null
-// for `else` and `default`, which come last, but also for `if ()` and `case :`, which need not.
+// for `else`, `default`, `if ()` and `case :`, of which only `default` is sure to come last.
 struct tBranch {
     TTermPointer term;
     tBlock body;

@@ -1,0 +1,47 @@
+#include "engine/language/parser/name_scope.h"
+
+#include "engine/language/runtime/class.h"
+
+namespace Korvane {
+
+TNameScope::TNameScope(TNameScope*& current)
+    : TNameScope(current, current->owner, current->globalClass)
+{
+    locals.emplace();
+}
+
+TNameScope::TNameScope(TNameScope*& current, TExpClass& body, TExpClass& globalClass)
+    : current(current), outer(std::exchange(current, this)), owner(body), globalClass(globalClass)
+{}
+
+void TNameScope::declare(tMember variable)
+{
+    (locals ? *locals : owner.declarations()).declare(std::move(variable));
+}
+
+std::optional<tMember> TNameScope::find(std::u16string_view name) const
+{
+    for (const TNameScope* scope = this; scope->locals; scope = scope->outer) {
+        if (const tMember* local = scope->locals->find(name))
+            return *local;
+    }
+    if (std::optional<tMember> member = findMember(name))
+        return member;
+    if (const tMember* global = globalClass.declarations().find(name))
+        return *global;
+    return std::nullopt;
+}
+
+std::optional<tMember> TNameScope::findMember(std::u16string_view name) const
+{
+    for (IClass* next = &owner; next; next = next->baseClass()) {
+        const TExpClass* scriptClass = next->staticBinding().view;
+        if (!scriptClass)
+            return next->findProperty(name);
+        if (const tMember* member = scriptClass->declarations().find(name))
+            return *member;
+    }
+    return std::nullopt;
+}
+
+} // namespace Korvane
