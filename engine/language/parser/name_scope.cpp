@@ -34,14 +34,11 @@ std::optional<tMember> TNameScope::find(std::u16string_view name) const
 
 std::optional<tMember> TNameScope::findMember(std::u16string_view name) const
 {
-    for (IClass* next = &owner; next; next = next->baseClass()) {
-        const TExpClass* scriptClass = next->staticBinding().view;
-        if (!scriptClass)
-            return next->findProperty(name);
-        if (const tMember* member = scriptClass->declarations().find(name))
+    for (const TExpClass* next = &owner; next; next = next->scriptBase()) {
+        if (const tMember* member = next->declarations().find(name))
             return *member;
     }
-    return std::nullopt;
+    return owner.foreignBase() ? owner.foreignBase()->findProperty(name) : std::nullopt;
 }
 
 } // namespace Korvane

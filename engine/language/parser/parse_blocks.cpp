@@ -98,11 +98,11 @@ void TParser::parseMember(TExpClass& body)
     const tModifiers modifiers = parseModifiers();
     switch (reader.current().kind) {
     case TokenKind::functionWord:
-        return body.addFunction(parseFunction(modifiers));
+        return checkAdded(body.addFunction(parseFunction(modifiers)));
     case TokenKind::eventWord:
-        return body.addFunction(parseEvent(modifiers));
+        return checkAdded(body.addFunction(parseEvent(modifiers)));
     case TokenKind::propertyWord:
-        return body.addProperty(parseProperty(modifiers));
+        return checkAdded(body.addProperty(parseProperty(modifiers)));
     case TokenKind::classWord:
         return parseClass(body);
     case TokenKind::importWord:
@@ -119,9 +119,16 @@ void TParser::parseMember(TExpClass& body)
 
     const std::optional<tStatement> statement = parseStatement(modifiers, TokenKind::closeBrace);
     if (statement && modifiers.isStatic)
-        body.addStaticStatement(*statement);
+        checkAdded(body.addStaticStatement(*statement));
     else if (statement)
-        body.addStatement(*statement);
+        checkAdded(body.addStatement(*statement));
+}
+
+// A class refuses what is nested too deeply.
+void TParser::checkAdded(bool added) const
+{
+    if (!added)
+        fail(Error::syntax);
 }
 
 // The end is "}", `case` for the statements of a case, or a statement end for a body without

@@ -73,25 +73,32 @@ void TParser::parseClass(TExpClass& enclosing)
     }
     expectAcrossLines(TokenKind::openBrace, Error::missingScope);
 
-    auto declared = script.newClass(name, position);
+    TExpClass& declared = script.newClass(name, position);
     if (base)
-        declared->setBaseClass(*base);
-    parseClassBody(*declared, position, TokenKind::closeBrace);
-    enclosing.addSubClass(std::move(declared));
+        checkAdded(declared.setBaseClass(*base));
+    parseClassBody(declared, position, TokenKind::closeBrace);
+    enclosing.addSubClass(declared);
 }
 
-// Unlike other class names, this one cannot stand for the enclosing class itself.
+// Unlike other class paths, this one cannot begin with the enclosing class, which is incomplete.
 IClass& TParser::findBaseClass(std::u16string_view path, TExpClass& enclosing) const
 {
     if (path.empty())
         fail(Error::syntax);
 
-    const std::u16string_view first = path.substr(0, path.find(u'.'));
-    const bool isKnown = resolveClassPath(first, nullptr, script) || enclosing.findSubClass(first);
-    IClass* const base = isKnown ? resolveClassName(path) : nullptr;
-    if (!base || base == &enclosing)
-        fail(Error::findingClassName);
-    return *base;
+    IClass* found = nullptr;
+    while (!path.empty()) {
+        const std::u16string_view part = path.substr(0, path.find(u'.'));
+        path.remove_prefix(std::min(part.size() + 1, path.size()));
+
+        IClass* const outer = found;
+        found = (outer ? outer : global.object().getClass())->findSubClass(part);
+        if (!found && !outer)
+            found = enclosing.findSubClass(part);
+        if (!found || !global.admitsClass(part))
+            fail(Error::findingClassName);
+    }
+    return *found;
 }
 
 tFunction TParser::parseFunction(tModifiers modifiers)

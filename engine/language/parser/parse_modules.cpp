@@ -46,7 +46,7 @@ void TParser::parseInclude()
 void TParser::parseImport()
 {
     const tSourcePos keyword = reader.current().position;
-    const Error error = TImportRegistry::instance().findClass(parseModuleName(), &script);
+    const Error error = TImportRegistry::instance().findClass(parseModuleName(), &global);
     if (error != Error::ok)
         fail(error, keyword);
 }
@@ -56,7 +56,7 @@ void TParser::parseUsing()
     if (!currentScope->isTopLevel())
         fail(Error::usingNotAllowed);
     const tSourcePos keyword = reader.current().position;
-    if (!script.addUsing(parseModuleName()))
+    if (!global.addUsing(parseModuleName()))
         fail(Error::classNotFound, keyword);
 }
 
@@ -77,7 +77,7 @@ void TParser::parseExport()
         fail(Error::syntax);
     reader.pushBack();
 
-    const Error error = TExportRegistry::instance().exportClass(paths[0], paths[1], script);
+    const Error error = TExportRegistry::instance().exportClass(paths[0], paths[1], global);
     if (error != Error::ok)
         fail(error, keyword);
 }

@@ -39,7 +39,7 @@ tErrorInfo TParser::compileFile(TScript& script, std::u16string_view name, int i
     const auto compileText = [&](const TString& text, int32_t sourceId) {
         return compile(script, text, sourceId, includeDepth);
     };
-    return TSourceRegistry::instance().loadFile(name, script, compileText);
+    return TSourceRegistry::instance().loadFile(name, script.global(), compileText);
 }
 
 } // namespace Korvane

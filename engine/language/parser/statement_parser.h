@@ -25,6 +25,7 @@ private:
     // parse_blocks.cpp
     void parseClassBody(TExpClass& body, const tSourcePos& start, TokenKind end);
     void parseMember(TExpClass& body);
+    void checkAdded(bool added) const;
     void parseBlock(tBlock& block, TokenKind end);
     tModifiers parseModifiers();
     std::optional<tStatement> parseStatement(tModifiers modifiers, TokenKind end);

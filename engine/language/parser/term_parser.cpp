@@ -71,7 +71,8 @@ int heightOf(const TTermPointer& term)
 } // namespace
 
 TParserTerm::TParserTerm(TScript& script, const TString& text, int32_t sourceId)
-    : script(script), reader(text, sourceId), stackLimit(platform::stackLimit())
+    : script(script), global(script.global()), reader(text, sourceId),
+      stackLimit(platform::stackLimit())
 {}
 
 TTermPointer TParserTerm::parseExpression(TokenKind end)
@@ -261,8 +262,8 @@ TString TParserTerm::pathForNew(const TString& written) const
     const IClass* const found = resolveClassName(written);
     if (!found)
         fail(Error::findingClassName);
-    const bool needsWrittenPath = resolveClassPath(found->name(), nullptr, script) != found &&
-                                  resolveClassPath(written, nullptr, script) == found;
+    const bool needsWrittenPath = resolveClassPath(found->name(), nullptr, global) != found &&
+                                  resolveClassPath(written, nullptr, global) == found;
     return needsWrittenPath ? written : TString(found->name());
 }
 
@@ -307,7 +308,7 @@ TString TParserTerm::parseClassPath()
 
 IClass* TParserTerm::resolveClassName(std::u16string_view path) const
 {
-    return resolveClassPath(path, &currentScope->currentClass(), script);
+    return resolveClassPath(path, &currentScope->currentClass(), global);
 }
 
 TTermPointer TParserTerm::makeConstant(TValue value, const tSourcePos& position)

@@ -7,6 +7,8 @@
 
 namespace Korvane {
 
+class IGlobal;
+
 // Thrown at the first error of a text, and caught where its compile began.
 struct tParseFailure {
     tErrorInfo error;
@@ -40,6 +42,7 @@ protected:
     bool hasStack(size_t bytes) const;
 
     TScript& script;
+    IGlobal& global;
     tTokenReader reader;
     TNameScope* currentScope = nullptr;
 

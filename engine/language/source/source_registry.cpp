@@ -1,6 +1,7 @@
 #include "engine/language/source/source_registry.h"
 
 #include "engine/core/encoding.h"
+#include "engine/core/immortal.h"
 #include "engine/language/source/source_file.h"
 #include "platform/path.h"
 
@@ -24,9 +25,8 @@ std::vector<std::u16string> candidatesFor(const std::u16string& path)
 
 TSourceRegistry& TSourceRegistry::instance()
 {
-    alignas(TSourceRegistry) static std::byte storage[sizeof(TSourceRegistry)];
-    static TSourceRegistry& registry = *new (storage) TSourceRegistry;
-    return registry;
+    static TImmortal<TSourceRegistry> registry;
+    return *registry;
 }
 
 int32_t TSourceRegistry::registerSource(std::u16string_view text)

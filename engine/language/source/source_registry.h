@@ -25,7 +25,6 @@ struct tSource {
 // scripts have gone. Any thread may use it.
 class TSourceRegistry {
 public:
-    // It is never destroyed, because a host may release scripts while the process exits.
     static TSourceRegistry& instance();
 
     // Equal texts have the same id.
