@@ -111,10 +111,11 @@ struct tReading : tDateFields {
         const int32_t number = parseInt(digits);
 
         switch (run.front()) {
-        case 'Y':
-            year =
-                run.size() < fullYearLength && digits.size() == 2 ? shortYearBase + number : number;
+        case 'Y': {
+            const bool twoDigits = digits.size() == 2 || (number >= 10 && number < 100);
+            year = run.size() < fullYearLength && twoDigits ? shortYearBase + number : number;
             break;
+        }
         case 'M':
             month = number != 0 ? number : monthByName(word);
             break;

@@ -1,0 +1,181 @@
+#include "tests/engine/core/value/fixtures.h"
+
+namespace {
+
+TValue assigned(TValue target, const TValue& source)
+{
+    target.assign(source);
+    return target;
+}
+
+// A strict value of the type, after the setter.
+template <typename Parameter, typename Argument>
+TValue stored(Type type, void (TValue::*setter)(Parameter), Argument argument)
+{
+    TValue target = TValue::ofType(type, true);
+    target.markUndefined();
+    (target.*setter)(argument);
+    return target;
+}
+
+TValue declared(const char16_t* className)
+{
+    return TValue::ofObject(nullptr, true, true, className);
+}
+
+TEST(Assignment, KeepsTheStrictnessOfTheTarget)
+{
+    expectAll({
+        {assigned(u"x", strict(7)), "int 7"},
+        {assigned(1, TValue::sample(Type::int32)), "int 0 undefined"},
+        {assigned(strict(1.5), 7), "strict float 7.000000"},
+        {assigned(strict(1.5), {}), "strict float 0.000000 undefined"},
+        {assigned(assigned(strict(1), {}), u"12abc"), "strict int 12"},
+        {assigned(strict(1), 0.99999995), "strict int 1"},
+        {assigned(strict(u"x"), fromHex("FF FE 41 00")), "strict string A"},
+        {assigned(strict(TBuffer()), 1), "strict buffer 00 00 00 01"},
+        {assigned(strict(list(1, 2)), u"x"), "strict [string x]"},
+        {assigned(strict(list(1, 2)), list()), "strict [] undefined"},
+        {assigned(strict(list()), probe(list(3, 4))), "strict [int 3, int 4]"},
+        {assigned(assigned(strict({}), u"first"), 2), "strict string 2"},
+    });
+}
+
+TEST(Assignment, SettersConvertWithoutForgiving)
+{
+    const TDateTime late = TDateTime::fromUnixSeconds(UINT32_MAX);
+    const TValue object = probe(5);
+    expectAll({
+        {stored(Type::int32, &TValue::setFloat, 0.99999995), "strict int 0"},
+        {stored(Type::int32, &TValue::setFloat, 1e10), "strict int -2147483648"},
+        {stored(Type::uint32, &TValue::setFloat, -1.99999995), "strict uint 4294967295"},
+        {stored(Type::date, &TValue::setFloat, 1.99999995), "strict date 00:00:01"},
+        {stored(Type::int32, &TValue::setInt64, 4'294'967'297), "strict int 1"},
+        {stored(Type::boolean, &TValue::setString, u"true"), "strict bool 0"},
+        {stored(Type::real, &TValue::setDate, late), "strict float 4294967295.000000"},
+        {stored(Type::string, &TValue::setBuffer, fromHex("41")), "strict string "},
+        {stored(Type::int32, &TValue::setObject, object.asObject()), "strict int 0"},
+        {stored(Type::buffer, &TValue::setInt, 1), "strict buffer  undefined"},
+        {stored(Type::array, &TValue::setBuffer, fromHex("41")), "strict [] undefined"},
+        {stored(Type::array, &TValue::setString, u"x"), "strict string x"},
+        {stored(Type::object, &TValue::setInt, 1), "strict object undefined"},
+        {stored(Type::undef, &TValue::setBool, true), "strict bool 1"},
+    });
+}
+
+TEST(Assignment, TheSourceMayLieInsideTheTarget)
+{
+    TValue value = list(list(list(u"inner")));
+    value = value.asArray()[0].value;
+    value.assign(value.asArray()[0].value);
+    value.setStrict(true);
+    value.assign(value.asArray()[0].value);
+    EXPECT_EQ(show(value), "strict [string inner]");
+
+    value = strict(probe(probe({}, u"Inner")));
+    value.assign(probeOf(value).content);
+    value.setObject(value.asObject());
+    EXPECT_EQ(show(value), "strict Inner");
+}
+
+TEST(Assignment, ABoundValueTakesOnlyItsOwnClass)
+{
+    TValue target = declared(u"Timer");
+    target.assign(probe({}, u"File"));
+    target.setObject(probe({}, u"File").asObject());
+    EXPECT_FALSE(target.hasObject());
+    EXPECT_EQ(show(target), "strict Timer");
+
+    const TValue timer = probe({}, u"TIMER");
+    target.assign(timer);
+    EXPECT_EQ(target.asObject(), timer.asObject());
+
+    // Everything else goes to the object that it holds.
+    target.setInt(5);
+    EXPECT_EQ(show(probeOf(timer).content), "int 5");
+    target.assign(probe({}, u"File"));
+    EXPECT_EQ(show(probeOf(timer).content), "File");
+    target.setObject(nullptr);
+    target.assign({});
+    EXPECT_EQ(target.asObject(), timer.asObject());
+    EXPECT_FALSE(target.isDefined());
+
+    target.assign(declared(u"timer"));
+    EXPECT_FALSE(target.hasObject());
+    EXPECT_TRUE(target.isBound());
+    EXPECT_EQ(show(assigned(strict(timer), probe({}, u"File"))), "strict File");
+}
+
+TEST(Assignment, TheAssignOperatorComesFirst)
+{
+    TValue taken;
+    TValue target = strict(answering(Operator::assign, [&](const TValue& source) {
+        taken = source;
+        return TValue();
+    }));
+    target.assign(probe({}, u"Other"));
+    EXPECT_EQ(show(target), "strict Probe");
+    EXPECT_EQ(show(taken), "Other");
+}
+
+TEST(Assignment, EndsInAnObjectThatIsItsOwnDefaultMember)
+{
+    TValue target = strict(probe());
+    probeOf(target).content = target;
+    target.assign(1);
+    target.setInt(1);
+    EXPECT_EQ(show(std::exchange(probeOf(target).content, {})), "strict Probe");
+}
+
+TEST(Value, ClearPayloadKeepsTheType)
+{
+    const auto cleared = [](TValue value) {
+        value.clearPayload();
+        return value;
+    };
+    expectAll({
+        {cleared(strict(5)), "strict int 0"},
+        {cleared(u"x"), "string "},
+        {cleared(date(u"1.1.2000 1:00:00 GMT")), "date "},
+        {cleared(declared(u"Timer")), "strict object"},
+        {cleared(list(1)), "[int 1]"},
+    });
+}
+
+TEST(Value, DetachClonesASharedObjectThatCanBeCloned)
+{
+    struct TClonable : TUnknown {
+        TUnknownPointerT<TUnknown> clone() override { return makeUnknown<TClonable>(); }
+    };
+
+    TValue value = strict(makeUnknown<TClonable>());
+    TUnknown* const object = value.asObject();
+    value.detach();
+    EXPECT_EQ(value.asObject(), object);
+    const TValue other = value;
+    value.detach();
+    EXPECT_NE(value.asObject(), object);
+    EXPECT_TRUE(value.hasObject() && value.isStrict() && !other.isShared());
+
+    const TValue unique = probe();
+    value = unique;
+    value.detach();
+    EXPECT_EQ(value.asObject(), unique.asObject());
+}
+
+TEST(Value, ReleasesChainsOfAnyLength)
+{
+    for (const auto link : {+[](TValue rest) { return list(std::move(rest), 1); },
+                            +[](TValue rest) { return probe(std::move(rest)); },
+                            +[](TValue rest) { return probe(list(list(2), rest, rest)); }}) {
+        TValue chain = probe();
+        const TUnknownLinkPointerT<TUnknown> innermost = chain.asObject();
+        for (int i = 0; i < 200'000; ++i)
+            chain = link(std::move(chain));
+        EXPECT_TRUE(innermost);
+        chain = {};
+        EXPECT_FALSE(innermost);
+    }
+}
+
+} // namespace
