@@ -1,0 +1,34 @@
+#include "plugins/loopshot/gif_file.h"
+
+#include "plugins/common/export_guard.h"
+
+namespace loopshot {
+
+CGifFile::CGifFile(std::u16string_view path, const tPalette& palette, const tGifOptions& options)
+    : file(path, platform::forReplacing), palette(palette), writer(palette, options)
+{
+    file.write(writer.writeHeader());
+}
+
+CGifFile::~CGifFile()
+{
+    plugin::guarded([this] {
+        file.write(writer.finish());
+        if (file.seek(0))
+            file.write(writer.writeHeader());
+    });
+    file.sync();
+}
+
+bool CGifFile::accepts(const plugin::tPicture& picture) const
+{
+    return writer.accepts(picture.width, picture.height);
+}
+
+void CGifFile::append(const plugin::tPicture& picture)
+{
+    convertToIndices(picture, palette, indexed);
+    file.write(writer.addPicture(indexed));
+}
+
+} // namespace loopshot

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/file.h"
+#include "plugins/loopshot/gif_writer.h"
+
+namespace loopshot {
+
+// A GIF being recorded. The file is complete once the object is gone. One that cannot be made or
+// written loses the pictures and nothing else.
+class CGifFile {
+public:
+    CGifFile(std::u16string_view path, const tPalette& palette, const tGifOptions& options);
+    ~CGifFile();
+
+    bool accepts(const plugin::tPicture& picture) const;
+
+    // Takes a picture that it accepts.
+    void append(const plugin::tPicture& picture);
+
+private:
+    platform::File file;
+    tPalette palette;
+    CGifWriter writer;
+    tIndexedPicture indexed;
+};
+
+} // namespace loopshot
