@@ -1,0 +1,126 @@
+#include "plugins/reelcast/output/enc_net.h"
+#include "tests/plugins/reelcast/fixture.h"
+#include "tests/plugins/reelcast/udp_client.h"
+
+using namespace reelcast;
+using support::waitUntil;
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+TEST(ControlPacket, IsTwelveBytesWithOurMagicVersionAndCommands)
+{
+    const std::vector<uint8_t> good = controlPacket(Command::joystick, 0x01020304);
+    EXPECT_EQ(parseControlPacket(good).value().argument, 0x01020304u);
+    EXPECT_FALSE(parseControlPacket(std::span(good).first(11)));
+
+    auto longer = good;
+    longer.push_back(0xFF);
+    EXPECT_EQ(parseControlPacket(longer).value().command, Command::joystick);
+
+    for (size_t i = 0; i < 8; ++i) {
+        auto spoilt = good;
+        ++spoilt[i];
+        EXPECT_FALSE(parseControlPacket(spoilt)) << i;
+    }
+}
+
+TEST(LocalAddress, IsANumericHostAndAPortInRange)
+{
+    EXPECT_EQ(parseLocalAddress(""), platform::Endpoint{.port = 34500});
+    EXPECT_EQ(parseLocalAddress(":4000"), platform::Endpoint{.port = 4000});
+    EXPECT_EQ(parseLocalAddress("127.0.0.1"), loopback(34500));
+    EXPECT_EQ(parseLocalAddress("127.0.0.1:65535"), loopback(0));
+    for (const char* text : {"localhost", "localhost:4000", ":65536", ":4294971296", ":-1"})
+        EXPECT_FALSE(parseLocalAddress(text)) << text;
+}
+
+TEST(ClientList, HearsOnlyRegisteredClients)
+{
+    static std::vector<int> keys;
+    keys.clear();
+    tPluginHost host{};
+    host.sendKey = [](int key, int) {
+        keys.push_back(key);
+        return 0;
+    };
+
+    CNetworkInput input;
+    CClientList clients(input);
+    const auto client = loopback(5000);
+    const auto samePort = loopback(5000, 2);
+
+    clients.receive(client, controlPacket(Command::key, 1));
+    clients.receive(client, controlPacket(Command::join));
+    clients.receive(client, controlPacket(Command::join));
+    clients.receive(samePort, controlPacket(Command::join));
+    clients.receive(samePort, controlPacket(Command::key, 2));
+    clients.receive(samePort, controlPacket(Command::leave));
+    clients.receive(loopback(5001), controlPacket(Command::key, 3));
+    clients.receive(client, controlPacket(Command::key, 4));
+    EXPECT_EQ(std::vector(clients.begin(), clients.end()), std::vector{client});
+
+    clients.receive(client, controlPacket(Command::leave));
+    clients.receive(client, controlPacket(Command::key, 5));
+    EXPECT_EQ(clients.begin(), clients.end());
+
+    input.advance(10000, host);
+    EXPECT_EQ(keys, std::vector{4});
+}
+
+TEST(EncNet, CutsEachWriteIntoDatagrams)
+{
+    const uint16_t port = CUdpClient::freePort();
+    CNetworkInput input;
+    CEncNet stream("127.0.0.1:" + std::to_string(port), input);
+    CUdpClient client;
+    client.send(port, Command::join);
+
+    const std::string data = support::noise(2060);
+    ASSERT_TRUE(waitUntil([&] {
+        stream.write(support::asBytes(data));
+        return client.received().size() >= 4;
+    }));
+    Texts first = client.received();
+    first.resize(4);
+    EXPECT_EQ(first, (Texts{data.substr(0, 1020), data.substr(1020, 1020), data.substr(2040),
+                            data.substr(0, 1020)}));
+}
+
+TEST_F(Reelcast, AClientGetsPagesAndControlsTheMachine)
+{
+    const uint16_t port = CUdpClient::freePort();
+    load("--network-video=127.0.0.1:" + std::to_string(port) + " --no-audio");
+    pressInsert();
+
+    CUdpClient player;
+    player.send(port, Command::join);
+    player.send(port, Command::key, 0xC0000041);
+    player.send(port, Command::joystick, 0x00010010);
+
+    // Packets are taken in order, so once this one is served the player's have been read.
+    CUdpClient witness;
+    witness.send(port, Command::join);
+    ASSERT_TRUE(waitUntil([&] {
+        showNoise();
+        return !witness.received().empty();
+    }));
+    ASSERT_FALSE(player.received().empty());
+    EXPECT_TRUE(player.received().front().starts_with("OggS"));
+
+    machine.clock(9999);
+    EXPECT_EQ(machine.takeCalls(), Texts{});
+    machine.clock(5000);
+    EXPECT_EQ(machine.takeCalls(), (Texts{"sendKey(65, 1)", "sendJoystick(1, 16)"}));
+    machine.clock(9999);
+    EXPECT_EQ(machine.takeCalls(), Texts{});
+    machine.clock(1);
+    machine.clock(10000);
+    EXPECT_EQ(machine.takeCalls(), Texts{"sendKey(65, 0)"});
+
+    EXPECT_EQ(machine.takeTexts(), Texts{});
+    EXPECT_FALSE(std::filesystem::exists(videoPath));
+}
+
+} // namespace

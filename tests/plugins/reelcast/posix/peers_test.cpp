@@ -1,0 +1,148 @@
+#include "plugins/reelcast/output/enc_net.h"
+#include "tests/plugins/common/decoders.h"
+#include "tests/plugins/reelcast/fixture.h"
+#include "tests/plugins/reelcast/udp_client.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+using namespace recording;
+using reelcast::Command;
+
+namespace {
+
+// The largest difference of a channel.
+int colourDistance(uint32_t a, uint32_t b)
+{
+    int distance = 0;
+    for (const int shift : {0, 8, 16})
+        distance = std::max(distance, std::abs(uint8_t(a >> shift) - uint8_t(b >> shift)));
+    return distance;
+}
+
+std::string probeVideo(const std::string& path, const std::string& entries)
+{
+    return outputOf({"ffprobe", "-v", "error", "-select_streams", "v", "-count_frames", "-of",
+                     "csv=p=0", "-show_entries", "stream=" + entries, path});
+}
+
+TEST_F(Reelcast, PicturesKeepTheirPlaceAndTheirColours)
+{
+    // The picture lies at (6, 6) in a frame of 112 x 80.
+    constexpr int width = 98;
+    constexpr int height = 66;
+    setVideoMode(width, height, 25);
+    load("--no-audio --video-quality=63");
+
+    for (const int surplus : {0, 30, -20}) {
+        tImage image(width + surplus, height + surplus, 0x2040C0);
+        image.fill(0, 0, 30, 20, 0xFF0000);
+        image.fill(30, 0, 7, 41, 0xFFFFFF);
+        image.fill(50, 25, 20, 20, 0x00FF00);
+        pressInsert();
+        show(image);
+        pressInsert();
+
+        outputOf({"oggz-validate", videoPath});
+        const std::vector<uint32_t> decoded = decodeFrames(videoPath);
+        ASSERT_EQ(decoded.size(), size_t{width * height});
+        int worst = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const uint32_t given = x < image.width && y < image.height ? image.at(x, y) : 0;
+                worst = std::max(worst, colourDistance(decoded[y * width + x], given));
+            }
+        }
+        EXPECT_LT(worst, 32) << surplus;
+    }
+}
+
+TEST_F(Reelcast, EveryPictureArrivesWhileTheEncoderKeepsUp)
+{
+    load("--no-audio");
+    pressInsert();
+    for (int shown = 1; shown <= 16; ++shown) {
+        showNoise();
+        ASSERT_TRUE(
+            support::waitUntil([&] { return recorded().tracks[0].dataPackets >= shown - 2; }));
+    }
+    pressInsert();
+
+    outputOf({"oggz-validate", videoPath});
+    EXPECT_EQ(probeVideo(videoPath, "width,height,r_frame_rate,duration,nb_read_frames"),
+              "384,272,50/1,0.320000,16\n");
+}
+
+TEST_F(Reelcast, AToneKeepsItsPitchLevelAndLength)
+{
+    constexpr int rate = 44100;
+    constexpr double amplitude = 12000;
+    std::vector<int16_t> tone(10 * rate); // ffmpeg miscounts a sound of one or two pages.
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(amplitude * std::sin(2 * std::numbers::pi * 440 * i / rate));
+
+    load();
+    pressInsert();
+    for (size_t i = 0; i < tone.size(); i += rate)
+        play(std::span(tone).subspan(i, rate));
+    show(tImage(8, 8));
+    pressInsert();
+
+    const std::string bytes = decodeSound(videoPath);
+    std::vector<int16_t> decoded(tone.size());
+    ASSERT_EQ(bytes.size(), std::span(decoded).size_bytes());
+    std::memcpy(decoded.data(), bytes.data(), bytes.size());
+
+    double squaredError = 0;
+    for (size_t i = 0; i < tone.size(); ++i)
+        squaredError += std::pow(decoded[i] - tone[i], 2);
+    EXPECT_LT(std::sqrt(squaredError / tone.size()), amplitude / 10);
+}
+
+TEST_F(Reelcast, TheExamplesOfTheManualWork)
+{
+    const std::string emuhost = KORVANE_BINARY_DIR "/emuhost";
+    support::run(
+        {emuhost, "--frames=50", "--real-time", "--record", "reelcast", "--video-quality=63"});
+    EXPECT_EQ(probeVideo(videoPath, "codec_name,width,height"), "theora,384,272\n");
+
+    const std::string stream =
+        outputOf({emuhost, "--frames=50", "--real-time", "reelcast", "--stream-video"});
+    const std::string streamed =
+        folder.write("streamed.ogv", support::run({"tail", "-n", "+3"}, stream).output);
+    EXPECT_FALSE(decodeFrames(streamed).empty());
+    EXPECT_FALSE(decodeSound(streamed).empty());
+}
+
+// Not under Wine, which keeps quiet about datagrams that bounce.
+TEST(EncNet, AnUnreachableClientDropsOutAtNoCostToTheOthers)
+{
+    const uint16_t port = CUdpClient::freePort();
+    reelcast::CNetworkInput input;
+    reelcast::CEncNet stream("127.0.0.1:" + std::to_string(port), input);
+
+    std::optional<CUdpClient> leaver(std::in_place);
+    CUdpClient stayer;
+    leaver->send(port, Command::join);
+    stayer.send(port, Command::join);
+    ASSERT_TRUE(support::waitUntil([&] {
+        stream.write(support::asBytes("hello"));
+        return !stayer.received().empty();
+    }));
+
+    const auto writeAndWait = [&](const std::string& text) {
+        stream.write(support::asBytes(text));
+        return support::waitUntil([&] { return stayer.received().back() == text; });
+    };
+    const uint16_t leaverPort = leaver->port();
+    leaver.reset();
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(writeAndWait(std::to_string(i)));
+
+    leaver.emplace(leaverPort);
+    ASSERT_TRUE(writeAndWait("last"));
+    EXPECT_TRUE(leaver->received().empty());
+}
+
+} // namespace
