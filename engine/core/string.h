@@ -82,6 +82,7 @@ public:
     // A negative count reaches to the end; a negative position gives the whole string.
     [[nodiscard]] TBasicString mid(int32_t position, int32_t count = -1) const;
 
+    static TBasicString concatenate(View a, View b);
     friend TBasicString operator+(View a, View b) { return concatenate(a, b); }
     friend TBasicString operator+(View a, Unit b) { return concatenate(a, {&b, 1}); }
 
@@ -163,7 +164,6 @@ private:
 
     static constexpr Unit terminator = 0;
 
-    static TBasicString concatenate(View a, View b);
     static TBasicString allocate(uint64_t capacity, size_t outgrownLength = 0);
 
     // Whether the text is private and can take that many more units where it is.

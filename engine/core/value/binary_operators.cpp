@@ -1,6 +1,7 @@
 #include "engine/core/value/operands.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -68,65 +69,6 @@ TValue power(const TValue& left, const TValue& right)
     return truncateTo<int32_t>(std::pow(base, static_cast<double>(right.toInt())));
 }
 
-TValue calculateNumbers(Operator code, const TValue& left, const TValue& right)
-{
-    switch (code) {
-    case Operator::plus:
-        return wrapping(left, right, std::plus());
-    case Operator::minus:
-        return wrapping(left, right, std::minus());
-    case Operator::mul:
-        return wrapping(left, right, std::multiplies());
-    case Operator::div:
-        return divide(left, right);
-    case Operator::mod:
-        return modulo(left, right);
-    case Operator::bitOr:
-        return bitwise(left, right, std::bit_or());
-    case Operator::bitAnd:
-        return bitwise(left, right, std::bit_and());
-    case Operator::bitXor:
-        return bitwise(left, right, std::bit_xor());
-    default:
-        return {};
-    }
-}
-
-bool isDateAndSeconds(const TValue& date, const TValue& seconds)
-{
-    return date.type() == TValueType::date && seconds.isNumeric() && !seconds.isBool();
-}
-
-TString joinTexts(const TValue& left, const TValue& right)
-{
-    const TString head = left.toString();
-    return head + right.toString();
-}
-
-// For operands that leave nothing to objects or to the elements of an array.
-TValue calculatePlain(Operator code, const TValue& left, const TValue& right)
-{
-    if (code == Operator::pow)
-        return power(left, right);
-    if (left.isNumeric() && right.isNumeric())
-        return calculateNumbers(code, left, right);
-    if (code != Operator::plus && code != Operator::minus)
-        return {};
-
-    // A number minus a date is the same as the date minus the number.
-    const int64_t sign = code == Operator::plus ? 1 : -1;
-    if (isDateAndSeconds(left, right))
-        return left.asDate().addSeconds(sign * right.toInt());
-    if (isDateAndSeconds(right, left))
-        return right.asDate().addSeconds(sign * left.toInt());
-
-    if (code == Operator::plus && left.isBuffer() && right.isBuffer())
-        return left.asBuffer() + right.asBuffer();
-    if (code == Operator::plus && eitherIs(TValueType::string, left, right))
-        return joinTexts(left, right);
-    return {};
-}
-
 bool isShift(Operator code)
 {
     return code == Operator::shiftLeft || code == Operator::shiftRight;
@@ -159,6 +101,97 @@ TValue shiftAs(TValueType type, Operator code, const TValue& left, const TValue&
     }
     const uint32_t number = left.toUInt();
     return shift32(code, number, right.toUInt());
+}
+
+// Flattened, since numbers of mixed types are as common in scripts as those that have inline paths.
+[[gnu::flatten]] TValue calculateNumbers(Operator code, const TValue& left, const TValue& right)
+{
+    switch (code) {
+    case Operator::plus:
+        return wrapping(left, right, std::plus());
+    case Operator::minus:
+        return wrapping(left, right, std::minus());
+    case Operator::mul:
+        return wrapping(left, right, std::multiplies());
+    case Operator::div:
+        return divide(left, right);
+    case Operator::pow:
+        return power(left, right);
+    case Operator::mod:
+        return modulo(left, right);
+    case Operator::bitOr:
+        return bitwise(left, right, std::bit_or());
+    case Operator::bitAnd:
+        return bitwise(left, right, std::bit_and());
+    case Operator::bitXor:
+        return bitwise(left, right, std::bit_xor());
+    default:
+        return shiftAs(left.type(), code, left, right);
+    }
+}
+
+bool isDateAndSeconds(const TValue& date, const TValue& seconds)
+{
+    return date.type() == TValueType::date && seconds.isNumeric() && !seconds.isBool();
+}
+
+// The text of a value, without a block of its own where the value is a string or an int.
+class TTextOf {
+public:
+    explicit TTextOf(const TValue& value)
+    {
+        if (value.isString()) {
+            text = value.asString();
+        } else if (value.isInt()) {
+            char narrow[longestInt];
+            char* const end = std::to_chars(narrow, std::end(narrow), value.asInt()).ptr;
+            text = {digits, std::copy(narrow, end, digits)};
+        } else {
+            converted = value.toString();
+            text = converted;
+        }
+    }
+
+    TTextOf(const TTextOf&) = delete;
+    TTextOf& operator=(const TTextOf&) = delete;
+
+    std::u16string_view view() const { return text; }
+
+private:
+    static constexpr size_t longestInt = std::size("-2147483648");
+
+    char16_t digits[longestInt];
+    TString converted;
+    std::u16string_view text;
+};
+
+TString joinTexts(const TValue& left, const TValue& right)
+{
+    const TTextOf head(left);
+    return TString::concatenate(head.view(), TTextOf(right).view());
+}
+
+// For operands that leave nothing to objects or to the elements of an array.
+TValue calculatePlain(Operator code, const TValue& left, const TValue& right)
+{
+    // Powers and shifts make numbers of whatever they are given.
+    if ((left.isNumeric() && right.isNumeric()) || code == Operator::pow || isShift(code))
+        return calculateNumbers(code, left, right);
+    if (code != Operator::plus && code != Operator::minus)
+        return {};
+
+    // A number minus a date is the same as the date minus the number.
+    const int64_t sign = code == Operator::plus ? 1 : -1;
+    if (isDateAndSeconds(left, right))
+        return left.asDate().addSeconds(sign * right.toInt());
+    if (isDateAndSeconds(right, left))
+        return right.asDate().addSeconds(sign * left.toInt());
+
+    if (code == Operator::plus && left.isBuffer() && right.isBuffer())
+        return left.asBuffer() + right.asBuffer();
+    if (code == Operator::plus && eitherIs(TValueType::string, left, right))
+        return joinTexts(left, right);
+    return {};
 }
 
 TValue calculateAny(Operator code, const TValue& left, const TValue& right);
@@ -207,27 +240,25 @@ TValue calculateWithObjects(Operator code, TValue left, TValue right)
 
 TValue calculateAny(Operator code, const TValue& left, const TValue& right)
 {
-    if (mayRunScript(left) || mayRunScript(right)) {
-        return isShift(code) ? shiftWithObjects(code, left, right)
-                             : calculateWithObjects(code, left, right);
-    }
-    return isShift(code) ? shiftAs(left.type(), code, left, right)
-                         : calculatePlain(code, left, right);
+    if (!mayRunScript(left) && !mayRunScript(right))
+        return calculatePlain(code, left, right);
+    return isShift(code) ? shiftWithObjects(code, left, right)
+                         : calculateWithObjects(code, left, right);
 }
 
 } // namespace
 
 TValue TValue::calculate(Operator binary, const TValue& left, const TValue& right)
 {
+    if (left.isNumeric() && right.isNumeric())
+        return calculateNumbers(binary, left, right);
     return calculateAny(binary, left, right);
 }
 
 TValue& TValue::operator+=(const TValue& other)
 {
-    if (isString() && other.isString())
-        string.append(other.string);
-    else if (isString() && !mayRunScript(other))
-        string.append(other.toString());
+    if (isString() && !mayRunScript(other))
+        string.append(TTextOf(other).view());
     else if (isBuffer() && other.isBuffer())
         buffer.append(other.buffer);
     else

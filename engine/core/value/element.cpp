@@ -90,6 +90,12 @@ private:
     bool valid = true;
 };
 
+// Whether the assignment is sure to run no script code.
+bool assignsQuietly(const TValue& target, const TValue& source)
+{
+    return !target.isStrict() || !(mayRunScript(target) || mayRunScript(source));
+}
+
 // Adds the element that a key has not found, if the array allows that.
 TValue* addElement(TValue& parent, const TValue& key)
 {
@@ -144,6 +150,12 @@ bool TValue::storeElement(const TValue& key, TValue value)
 {
     if (!isArray())
         return false;
+    if (TValue* element = key.isInt() ? array.writableValue(key.asUInt()) : nullptr;
+        element && assignsQuietly(*element, value)) {
+        element->assign(std::move(value));
+        return true;
+    }
+
     const TPath path(key);
     if (path.isEmpty()) {
         assign(std::move(value));
@@ -156,7 +168,7 @@ bool TValue::storeElement(const TValue& key, TValue value)
     TValue* element = TPath::follow(parent->array, path.last());
     if (!element && !(element = addElement(*parent, path.last())))
         return false;
-    if (!element->isStrict() || !(mayRunScript(*element) || mayRunScript(value))) {
+    if (assignsQuietly(*element, value)) {
         element->assign(std::move(value));
         return true;
     }

@@ -129,7 +129,7 @@ public:
     int32_t toInt() const { return isInt() ? asInt() : convertToInt(); }
     uint32_t toUInt() const { return isInt() || isUInt() ? asUInt() : convertToUInt(); }
     int64_t toInt64() const;
-    double toFloat() const { return isFloat() ? asFloat() : convertToFloat(); }
+    double toFloat() const { return isFloat() ? asFloat() : isInt() ? asInt() : convertToFloat(); }
     TString toString() const;
     TDateTime toDate() const;
     TBuffer toBuffer() const;
