@@ -1,12 +1,13 @@
 // Values that hold objects: their class names, and what they ask of the object.
 
+#include "engine/core/immortal.h"
 #include "engine/core/value/operands.h"
 
-#include <deque>
+#include <map>
 #include <mutex>
 #include <new>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -15,8 +16,8 @@ class TClassNames {
 public:
     static TClassNames& instance()
     {
-        static TClassNames names;
-        return names;
+        static TImmortal<TClassNames> names;
+        return *names;
     }
 
     uint32_t numberOf(std::u16string_view name)
@@ -25,23 +26,30 @@ public:
         if (const auto known = numbers.find(name); known != numbers.end())
             return known->second;
         try {
-            const std::u16string& kept = names.emplace_back(name);
-            return numbers[kept] = static_cast<uint32_t>(names.size());
+            names.emplace_back(name);
+            return numbers[names.back()] = static_cast<uint32_t>(names.size());
         } catch (const std::bad_alloc&) {
             return 0;
         }
     }
 
-    std::u16string_view nameOf(uint32_t number)
+    TString nameOf(uint32_t number)
     {
         const std::lock_guard lock(mutex);
-        return names[number - 1];
+        return number <= names.size() ? TString(names[number - 1]) : TString();
+    }
+
+    void clear()
+    {
+        const std::lock_guard lock(mutex);
+        numbers.clear();
+        names = std::vector<std::u16string>();
     }
 
 private:
     std::mutex mutex;
-    std::deque<std::u16string> names;
-    std::unordered_map<std::u16string_view, uint32_t> numbers;
+    std::vector<std::u16string> names;
+    std::map<std::u16string, uint32_t, std::less<>> numbers;
 };
 
 // Gives the value to the object's default member, which may be that object again.
@@ -82,6 +90,11 @@ TValue TValue::ofObject(TUnknown* held, bool strict, bool bound, std::u16string_
     if (!className.empty() && !(held && held->className() == className))
         value.header |= uint64_t{TClassNames::instance().numberOf(className)} << classNameShift;
     return value;
+}
+
+void TValue::forgetClassNames()
+{
+    TClassNames::instance().clear();
 }
 
 TString TValue::className() const

@@ -74,6 +74,8 @@ public:
     static TValue sample(TValueType type);
     // A bound value takes only objects of the named class. Without a name it is the object's own.
     static TValue ofObject(TUnknown* held, bool strict, bool bound, std::u16string_view className);
+    // Frees the names that ofObject() was given. For the end of the library only.
+    static void forgetClassNames();
 
     TValue(const TValue& other) noexcept;
     TValue(TValue&& other) noexcept;
