@@ -1,6 +1,6 @@
 #include "platform/child_process.h"
 
-#include <windows.h>
+#include "platform/windows/native.h"
 
 namespace platform {
 namespace {
@@ -8,36 +8,21 @@ namespace {
 constexpr DWORD pipeBufferSize = 0x4000;
 constexpr UINT terminatedExitCode = 1;
 
-std::wstring wide(std::u16string_view text)
-{
-    return {text.begin(), text.end()};
-}
-
-Handle own(HANDLE handle)
-{
-    return {reinterpret_cast<NativeHandle>(handle), Ownership::owned};
-}
-
-HANDLE systemHandle(const Handle& handle)
-{
-    return reinterpret_cast<HANDLE>(handle.native());
-}
-
 // The program's end is inheritable and blocks, as programs expect; ours is overlapped.
 struct NamedPipe {
     NamedPipe(std::u16string_view prefix, bool toProgram)
     {
-        const std::wstring name = LR"(\\.\pipe\)" + wide(prefix) + (toProgram ? L"IN" : L"OUT") +
+        const std::wstring name = LR"(\\.\pipe\)" + toWide(prefix) + (toProgram ? L"IN" : L"OUT") +
                                   std::to_wstring(GetCurrentThreadId());
         SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-        theirs = own(CreateNamedPipeW(
+        theirs = adopt(CreateNamedPipeW(
             name.c_str(), toProgram ? PIPE_ACCESS_INBOUND : PIPE_ACCESS_OUTBOUND,
             PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, PIPE_UNLIMITED_INSTANCES,
             pipeBufferSize, pipeBufferSize, 0, &inheritable));
         if (theirs.isOpen())
-            ours = own(CreateFileW(name.c_str(), toProgram ? GENERIC_WRITE : GENERIC_READ,
-                                   toProgram ? FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
+            ours = adopt(CreateFileW(name.c_str(), toProgram ? GENERIC_WRITE : GENERIC_READ,
+                                     toProgram ? FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
     }
 
     Handle theirs;
@@ -85,7 +70,7 @@ std::wstring environmentBlock(const std::vector<std::u16string>& variables)
 {
     std::wstring block;
     for (const std::u16string& variable : variables)
-        block += wide(variable) + L'\0';
+        block += toWide(variable) + L'\0';
     return block + L'\0';
 }
 
@@ -98,10 +83,10 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const ChildOptions& options)
     if (!output.ours.isOpen() || !input.ours.isOpen())
         return nullptr;
 
-    Startup startup(systemHandle(input.theirs), systemHandle(output.theirs));
-    std::wstring commandLine = wide(options.commandLine);
+    Startup startup(rawHandle(input.theirs.native()), rawHandle(output.theirs.native()));
+    std::wstring commandLine = toWide(options.commandLine);
     std::wstring environment = environmentBlock(options.environment);
-    const std::wstring folder = wide(options.folder);
+    const std::wstring folder = toWide(options.folder);
     std::unique_ptr<ChildProcess> child(new ChildProcess);
 
     constexpr DWORD flags =
@@ -115,7 +100,7 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const ChildOptions& options)
 
     CloseHandle(started.hThread);
     child->id = started.dwProcessId;
-    child->process = own(started.hProcess);
+    child->process = adopt(started.hProcess);
     child->input = std::move(input.ours);
     child->output = std::move(output.ours);
     return child;
@@ -124,12 +109,12 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const ChildOptions& options)
 ChildProcess::~ChildProcess()
 {
     if (!waitForExit(0))
-        TerminateProcess(systemHandle(process), terminatedExitCode);
+        TerminateProcess(rawHandle(process.native()), terminatedExitCode);
 }
 
 bool ChildProcess::waitForExit(uint32_t timeoutMs)
 {
-    if (id != 0 && WaitForSingleObject(systemHandle(process), timeoutMs) == WAIT_OBJECT_0)
+    if (id != 0 && WaitForSingleObject(rawHandle(process.native()), timeoutMs) == WAIT_OBJECT_0)
         id = 0;
     return id == 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/broken_pipe_guard.h"
 
+#include <cstdlib>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
@@ -10,6 +11,17 @@ namespace {
 
 constexpr char certificateFile[] = "cert.pem";
 constexpr char privateKeyFile[] = "prov.pem";
+
+// A shared library looks after itself. A copy inside this module would leave its clean-up to the
+// end of the process, when the module may be gone; our own atexit runs when the module is unloaded.
+bool startLibrary()
+{
+    static const bool started =
+        KORVANE_OPENSSL_LINKED_IN
+            ? OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr) && std::atexit(OPENSSL_cleanup) == 0
+            : OPENSSL_init_ssl(0, nullptr);
+    return started;
+}
 
 // Without this, an encrypted key would have the library prompt on the host's terminal.
 int refusePassword(char*, int, int, void*)
@@ -39,7 +51,7 @@ void tSslRelease::operator()(SSL* session) const
 
 bool tSslContext::createServer()
 {
-    handle.reset(OPENSSL_init_ssl(0, nullptr) ? SSL_CTX_new(TLS_server_method()) : nullptr);
+    handle.reset(startLibrary() ? SSL_CTX_new(TLS_server_method()) : nullptr);
     if (handle)
         SSL_CTX_set_default_passwd_cb(handle.get(), refusePassword);
     return withoutErrorsLeft(handle != nullptr);

@@ -33,6 +33,20 @@ TEST_F(Modem, ReachesTheProgramThroughNamedPipes)
               "\\modemIN" + thread + "\\modemOUT" + thread + "\\modemOUT" + thread + '!');
 }
 
+TEST_F(Modem, LeavesTheProgramNoHandleOfTheHost)
+{
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    HANDLE readEnd, writeEnd;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inheritable, 0));
+    startProgram(peerProgram(), "stubborn");
+    hearReport();
+
+    // The pipe breaks only if ours was the last handle to this end.
+    CloseHandle(writeEnd);
+    EXPECT_FALSE(PeekNamedPipe(readEnd, nullptr, 0, nullptr, nullptr, nullptr));
+    CloseHandle(readEnd);
+}
+
 TEST_F(Modem, ServesThePageFromTheHostWindowWhilePaused)
 {
     const HWND window =
