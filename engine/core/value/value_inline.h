@@ -72,7 +72,11 @@ inline void TValue::assign(TValue&& source)
 
 inline bool TValue::equals(const TValue& other) const
 {
-    return isInt() && other.isInt() ? asInt() == other.asInt() : testEqual(other);
+    if (isInt() && other.isInt())
+        return asInt() == other.asInt();
+    if (isFloat() && other.isFloat())
+        return asFloat() == other.asFloat();
+    return testEqual(other);
 }
 
 inline bool TValue::compare(const TValue& other) const

@@ -1,6 +1,6 @@
 #include "engine/language/parser/folding.h"
 
-#include "engine/language/runtime/script.h"
+#include "engine/language/builder/constants.h"
 
 #include <algorithm>
 

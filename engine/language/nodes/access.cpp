@@ -1,0 +1,448 @@
+#include "engine/language/nodes/access.h"
+
+#include "engine/core/scope_guard.h"
+#include "engine/language/runtime/proxies.h"
+
+namespace Korvane {
+namespace {
+
+// A name on its own. It gives the name the shape of a member whose owner is nothing.
+template <typename Name>
+struct tVariableSubject {
+    static constexpr bool runsCode = false;
+    struct tOwner {};
+
+    template <typename Next>
+    tOwner evaluateOwner(tFrame&) const
+    {
+        return {};
+    }
+
+    static TValue keep(tOwner) { return {}; }
+    const TValue* readable(tFrame& frame, tOwner) const { return name.readable(frame); }
+    TValue* writable(tFrame& frame, tOwner) const { return name.writable(frame); }
+    const TValue* peek(tFrame& frame) const { return name.readable(frame); }
+    TValue* peekWritable(tFrame& frame) const { return name.writable(frame); }
+
+    tReading read(tFrame& frame, tOwner, const TValue& index, tPlace* place) const
+    {
+        return name.read(frame, index, place);
+    }
+
+    Error write(tFrame& frame, tOwner, const TValue& value, const TValue& index) const
+    {
+        return name.write(frame, value, index);
+    }
+
+    Name name;
+};
+
+template <typename Operand>
+struct tMemberSubject {
+    static constexpr bool runsCode = Operand::runsCode;
+
+    template <typename Next>
+    decltype(auto) evaluateOwner(tFrame& frame) const
+    {
+        return evaluateBefore<Next>(operand, frame);
+    }
+
+    static TValue keep(const TValue& owner) { return owner; }
+
+    const TValue* readable(tFrame& frame, const TValue& owner) const
+    {
+        return name.readable(frame, TExpTerm::heldObject(&owner));
+    }
+
+    TValue* writable(tFrame& frame, const TValue& owner) const
+    {
+        return name.writable(frame, TExpTerm::heldObject(&owner));
+    }
+
+    const TValue* peek(tFrame& frame) const
+    {
+        return name.readable(frame, operand.peekObject(frame));
+    }
+
+    TValue* peekWritable(tFrame& frame) const
+    {
+        return name.writable(frame, operand.peekObject(frame));
+    }
+
+    tReading read(tFrame& frame, const TValue& owner, const TValue& index, tPlace* place) const
+    {
+        return name.read(frame, owner, index, place);
+    }
+
+    Error write(tFrame& frame, TValue owner, const TValue& value, const TValue& index) const
+    {
+        return name.write(frame, {owner, false}, value, index);
+    }
+
+    Operand operand;
+    TMemberName name;
+};
+
+// Whether the assignment runs no script code, which might move an element while it is written.
+bool takesQuietly(const TValue& target, const TValue& value)
+{
+    const auto isSimple = [](const TValue& one) { return !one.isObject() && !one.isArray(); };
+    return !target.isStrict() || (isSimple(target) && isSimple(value));
+}
+
+// What does not depend on the kinds of name and index.
+class TExpAccessBase : public TExpTerm {
+public:
+    TExpAccessBase(const tSourcePos& position, const tSourcePos& indexPosition)
+        : TExpTerm(position), indexPosition(indexPosition)
+    {}
+
+    bool isAssignable() const final { return true; }
+
+protected:
+    // Raises what has gone wrong with the reading.
+    TValue settle(tFrame& frame, tReading&& reading, const tSourcePos& namePosition) const
+    {
+        if (reading.error != Error::ok)
+            frame.context.raiseError(reading.error, namePosition);
+        else if (reading.outcome == tReading::Outcome::noElement)
+            frame.context.raiseError(Error::indexOutOfArray, indexPosition);
+        return std::move(reading.value);
+    }
+
+    // Completes the place of a variable to that of its element, which holds `value`.
+    static void narrow(tPlace& place, TValue key, TValue value)
+    {
+        place.key = std::move(key);
+        // An object is shared anyway, and the elements of one are only ever copies.
+        if (value.isObject() || !place.variable || !place.open().value)
+            place = {.held = std::move(value)};
+    }
+
+    const tSourcePos indexPosition;
+};
+
+template <typename Subject, typename Index>
+class TExpAccess final : public TExpAccessBase {
+public:
+    TExpAccess(const tSourcePos& position, Subject subject, Index index,
+               const tSourcePos& indexPosition)
+        : TExpAccessBase(position, indexPosition), subject(std::move(subject)),
+          index(std::move(index))
+    {}
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        return withOperands(
+            frame, [&](const auto& owner, const auto& key) { return fetch(frame, owner, key); });
+    }
+
+    void store(tFrame& frame, TValue&& value, TValue* readBack) const override
+    {
+        if constexpr (requires { subject.operand; }) {
+            if (subject.name.mayChangeOwner() && !subject.operand.peekObject(frame))
+                return storeIntoOwner(frame, value, readBack);
+        }
+        withOperands(frame, [&](const auto& owner, const auto& key) {
+            TValue* variable = subject.writable(frame, owner);
+            TValue* target = variable ? Index::findWritable(*variable, key) : nullptr;
+            if (!target || !takesQuietly(*target, value))
+                return storeSlowly(frame, owner, variable, Index::asValue(key), value, readBack);
+            target->assign(std::move(value));
+            if (readBack)
+                *readBack = fetch(frame, owner, key);
+        });
+    }
+
+    tPlace locate(tFrame& frame) const override
+    {
+        return withOperands(frame, [&](const auto& owner, const auto& key) {
+            tPlace place = {.variable = subject.writable(frame, owner),
+                            .held = subject.keep(owner)};
+            if (place.variable && std::same_as<Index, tNoIndex> && !place.variable->isObject())
+                return place;
+            TValue path = Index::asValue(key);
+            TValue value =
+                place.variable ? fetch(frame, owner, key) : readSlowly(frame, owner, path, &place);
+            narrow(place, std::move(path), std::move(value));
+            return place;
+        });
+    }
+
+    const TValue* peek(tFrame& frame) const override
+    {
+        const TValue* variable = subject.peek(frame);
+        return variable ? index.peek(frame, *variable) : nullptr;
+    }
+
+    TValue* peekWritable(tFrame& frame) const override
+    {
+        TValue* variable = subject.peekWritable(frame);
+        return variable ? index.peekWritable(frame, *variable) : nullptr;
+    }
+
+private:
+    // Evaluates the owner and then the index, and unless that fails goes on with `use`.
+    template <typename Use>
+    [[gnu::always_inline]] auto withOperands(tFrame& frame, Use use) const
+    {
+        auto&& owner = subject.template evaluateOwner<Index>(frame);
+        using Result = decltype(use(owner, index.evaluate(frame)));
+        if (failedIn<Subject>(frame))
+            return Result();
+        auto&& key = index.evaluate(frame);
+        if (failedIn<Index>(frame))
+            return Result();
+        return use(owner, key);
+    }
+
+    [[gnu::always_inline]] TValue fetch(tFrame& frame, const auto& owner, const auto& key) const
+    {
+        if (const TValue* variable = subject.readable(frame, owner)) [[likely]] {
+            if (const TValue* found = Index::find(*variable, key)) [[likely]]
+                return *found;
+        }
+        return readSlowly(frame, owner, Index::asValue(key), nullptr);
+    }
+
+    [[gnu::noinline]] TValue readSlowly(tFrame& frame, const auto& owner, const TValue& key,
+                                        tPlace* place) const
+    {
+        return settle(frame, subject.read(frame, owner, key, place), subject.name.position);
+    }
+
+    // Every assignment reads its target back, which only an accessor or a host can tell.
+    [[gnu::noinline]] void storeSlowly(tFrame& frame, const auto& owner, TValue* variable,
+                                       TValue key, TValue& value, TValue* readBack) const
+    {
+        const Error refusal = variable ? assignVariable(*variable, key, std::move(value))
+                                       : subject.write(frame, owner, value, key);
+        if (refusal != Error::ok)
+            return frame.context.raiseError(refusal, subject.name.position);
+        if (readBack)
+            *readBack = readSlowly(frame, owner, key, nullptr);
+        else if (!variable)
+            readSlowly(frame, owner, key, nullptr);
+    }
+
+    // As in `text.length = 3`, which changes the variable `text`.
+    [[gnu::noinline]] void storeIntoOwner(tFrame& frame, const TValue& value,
+                                          TValue* readBack) const
+    {
+        tPlace place = subject.operand.locate(frame);
+        if (frame.failed())
+            return;
+        const TValue key = Index::asValue(index.evaluate(frame));
+        if (frame.failed())
+            return;
+        const TValue::tElement owner = place.open();
+        const Error refusal =
+            owner.value
+                ? subject.name.write(frame, {*owner.value, place.variable != nullptr}, value, key)
+                : Error::indexOutOfArray;
+        if (refusal != Error::ok)
+            return frame.context.raiseError(refusal, subject.name.position);
+        TValue after = readSlowly(frame, TValue(*owner.value), key, nullptr);
+        if (readBack)
+            *readBack = std::move(after);
+    }
+
+    const Subject subject;
+    const Index index;
+};
+
+template <typename Subject>
+TExpTermPointer makeAccess(const tSourcePos& position, Subject subject, tIndex index,
+                           const tSourcePos& indexPosition)
+{
+    return std::visit(
+        [&]<typename Index>(Index& chosen) -> TExpTermPointer {
+            return std::make_unique<TExpAccess<Subject, Index>>(position, std::move(subject),
+                                                                std::move(chosen), indexPosition);
+        },
+        index);
+}
+
+class TExpArray final : public TExpAccessBase {
+public:
+    TExpArray(const tSourcePos& position, TExpTermPointer whole, bool isConstant, TIndexPath index,
+              const tSourcePos& indexPosition)
+        : TExpAccessBase(position, indexPosition), whole(std::move(whole)), index(std::move(index)),
+          isConstant(isConstant)
+    {}
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        const TIndexPath::tKey key = index.evaluate(frame);
+        const TValue value = frame.failed() ? TValue() : whole->evaluate(frame);
+        if (frame.failed())
+            return {};
+        if (const TValue* found = TIndexPath::find(value, key))
+            return *found;
+        tReading reading = tReading::of(value, TIndexPath::asValue(key));
+        return isConstant ? std::move(reading.value) : settle(frame, std::move(reading), position);
+    }
+
+    void store(tFrame& frame, TValue&&, TValue*) const override
+    {
+        index.evaluate(frame);
+        if (!frame.failed())
+            frame.context.raiseError(Error::notAssignable, indexPosition);
+    }
+
+private:
+    const TExpTermPointer whole;
+    const TIndexPath index;
+    const bool isConstant;
+};
+
+class TExpObjectScope final : public TExpTerm {
+public:
+    TExpObjectScope(const tSourcePos& position, TExpTermPointer owner, TExpTermPointer term)
+        : TExpTerm(position), owner(std::move(owner)), term(std::move(term))
+    {}
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        const TValue value = owner->evaluate(frame);
+        const TScopedValue inside(frame.context.subject, &value);
+        return frame.failed() ? TValue() : term->evaluate(frame);
+    }
+
+    bool isAssignable() const override { return term->isAssignable(); }
+
+    void store(tFrame& frame, TValue&& assigned, TValue* readBack) const override
+    {
+        const TValue value = owner->evaluate(frame);
+        const TScopedValue inside(frame.context.subject, &value);
+        if (!frame.failed())
+            term->store(frame, std::move(assigned), readBack);
+    }
+
+private:
+    const TExpTermPointer owner;
+    const TExpTermPointer term;
+};
+
+class TExpSubject final : public TExpTerm {
+public:
+    using TExpTerm::TExpTerm;
+
+    TValue evaluate(tFrame& frame) const override { return *frame.context.subject; }
+};
+
+class TExpValue final : public TExpTerm {
+public:
+    TExpValue(const tSourcePos& position, TValue value)
+        : TExpTerm(position), value(std::move(value))
+    {}
+
+    TValue evaluate(tFrame&) const override { return value; }
+    bool test(tFrame&) const override { return value.isTrue(); }
+    const TValue* peek(tFrame&) const override { return &value; }
+
+private:
+    const TValue value;
+};
+
+class TExpThis final : public TExpTerm {
+public:
+    using TExpTerm::TExpTerm;
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        if (IObject* object = peekObject(frame))
+            return object;
+        return makeUnknown<TObjectScope>(frame.self(), frame.callee.binding.view);
+    }
+
+    // In a method that was called through `base`, the object is seen as that base class.
+    IObject* peekObject(tFrame& frame) const override
+    {
+        return frame.callee.binding.view == frame.self().shape() ? &frame.self() : nullptr;
+    }
+
+    // Assigning to `this` is allowed, and changes nothing.
+    bool isAssignable() const override { return true; }
+
+    void store(tFrame&, TValue&& value, TValue* readBack) const override
+    {
+        if (readBack)
+            *readBack = std::move(value);
+    }
+};
+
+class TExpBase final : public TExpTerm {
+public:
+    TExpBase(const tSourcePos& position, const TExpClass& type) : TExpTerm(position), type(type) {}
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        const TExpClass* view = type.scriptBase();
+        if (!view && !frame.self().foreignBase())
+            view = &type;
+        return makeUnknown<TObjectScope>(frame.self(), view);
+    }
+
+private:
+    const TExpClass& type;
+};
+
+} // namespace
+
+TExpTermPointer makeVariable(const tSourcePos& position, tVariableName name, tIndex index,
+                             const tSourcePos& indexPosition)
+{
+    return std::visit(
+        [&]<typename Name>(Name& chosen) {
+            return makeAccess(position, tVariableSubject<Name>{std::move(chosen)}, std::move(index),
+                              indexPosition);
+        },
+        name);
+}
+
+TExpTermPointer makeMember(const tSourcePos& position, tLocalOrTerm owner, TMemberName name,
+                           tIndex index, const tSourcePos& indexPosition)
+{
+    return std::visit(
+        [&]<typename Operand>(Operand& chosen) {
+            return makeAccess(position, tMemberSubject<Operand>{std::move(chosen), std::move(name)},
+                              std::move(index), indexPosition);
+        },
+        owner);
+}
+
+TExpTermPointer makeElement(const tSourcePos& position, TExpTermPointer whole, bool isConstant,
+                            TIndexPath index, const tSourcePos& indexPosition)
+{
+    return std::make_unique<TExpArray>(position, std::move(whole), isConstant, std::move(index),
+                                       indexPosition);
+}
+
+TExpTermPointer makeObjectScope(const tSourcePos& position, TExpTermPointer owner,
+                                TExpTermPointer term)
+{
+    return std::make_unique<TExpObjectScope>(position, std::move(owner), std::move(term));
+}
+
+TExpTermPointer makeSubject(const tSourcePos& position)
+{
+    return std::make_unique<TExpSubject>(position);
+}
+
+TExpTermPointer makeConstant(const tSourcePos& position, TValue value)
+{
+    return std::make_unique<TExpValue>(position, std::move(value));
+}
+
+TExpTermPointer makeThis(const tSourcePos& position)
+{
+    return std::make_unique<TExpThis>(position);
+}
+
+TExpTermPointer makeBase(const tSourcePos& position, const TExpClass& type)
+{
+    return std::make_unique<TExpBase>(position, type);
+}
+
+} // namespace Korvane

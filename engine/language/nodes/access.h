@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/language/nodes/index.h"
+#include "engine/language/nodes/names.h"
+
+// The terms that read and write variables, members and their elements. `position` is that of the
+// whole term; a missing element is reported at `indexPosition`, the first bracket.
+namespace Korvane {
+
+using tVariableName = std::variant<tLocalName, TOuterName, TBareName>;
+
+// name[index]
+TExpTermPointer makeVariable(const tSourcePos& position, tVariableName name, tIndex index,
+                             const tSourcePos& indexPosition);
+
+// owner.name[index]
+TExpTermPointer makeMember(const tSourcePos& position, tLocalOrTerm owner, TMemberName name,
+                           tIndex index, const tSourcePos& indexPosition);
+
+// whole[index], where the whole is no variable. A constant has undef for the elements that it
+// lacks.
+TExpTermPointer makeElement(const tSourcePos& position, TExpTermPointer whole, bool isConstant,
+                            TIndexPath index, const tSourcePos& indexPosition);
+
+// owner.(term), in which names mean the members of the owner.
+TExpTermPointer makeObjectScope(const tSourcePos& position, TExpTermPointer owner,
+                                TExpTermPointer term);
+// The owner of the innermost such term.
+TExpTermPointer makeSubject(const tSourcePos& position);
+
+TExpTermPointer makeConstant(const tSourcePos& position, TValue value);
+TExpTermPointer makeThis(const tSourcePos& position);
+// `type` is the class whose code it stands in.
+TExpTermPointer makeBase(const tSourcePos& position, const TExpClass& type);
+
+} // namespace Korvane

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/language/nodes/operand.h"
+#include "engine/language/syntax/syntax.h"
+
+namespace Korvane {
+
+TExpTermPointer makeAssign(const tSourcePos& position, tLocalOrTerm target, TExpTermPointer source);
+
+// target = target `operation` operand. If the target is written out twice, `reader` is the second
+// mention, where a failed reading is reported; otherwise it is null.
+TExpTermPointer makeCompoundAssign(const tSourcePos& position, TermKind operation,
+                                   tLocalOrTerm target, TExpTermPointer reader, tOperand operand);
+
+// ++ and --, before or behind the target.
+TExpTermPointer makeStep(const tSourcePos& position, TermKind kind, tLocalOrTerm target);
+
+} // namespace Korvane

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/language/nodes/expression.h"
+#include "engine/object/model/member.h"
+
+namespace Korvane {
+
+// A block: statements, and the local variables that they declare.
+class TExpScope final : public IExpression {
+public:
+    struct tLocal {
+        TString name;
+        TFlags<MemberFlag> flags;
+    };
+
+    using IExpression::IExpression;
+
+    void execute(tFrame& frame) const override
+    {
+        runStatements(frame);
+        frame.popTo(firstSlot);
+    }
+
+    // Leaves the variables in the frame.
+    void runStatements(tFrame& frame) const
+    {
+        // The top level grows if the host compiles more while it runs. That is for the next run.
+        for (size_t i = 0, count = statements.size(); i < count; ++i) {
+            statements[i]->execute(frame);
+            if (!frame.context.status.isEmpty())
+                break;
+        }
+    }
+
+    std::vector<TExpressionPointer> statements;
+    tSourcePos endPosition;
+    // The variables have the slots from this one on, in the order of their declarations.
+    uint32_t firstSlot = 0;
+    std::vector<tLocal> locals;
+};
+
+using TExpScopePointer = std::unique_ptr<TExpScope>;
+
+} // namespace Korvane

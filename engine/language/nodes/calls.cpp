@@ -1,0 +1,413 @@
+#include "engine/language/nodes/calls.h"
+
+#include "engine/language/nodes/list.h"
+#include "engine/language/nodes/names.h"
+#include "engine/language/runtime/global_object.h"
+
+#include <algorithm>
+
+namespace Korvane {
+
+TValue TArguments::evaluate(tFrame& frame) const
+{
+    if (whole)
+        return whole->evaluate(frame);
+    if (separate.size() > 1)
+        return evaluateAll(frame, separate);
+    return separate.empty() ? TValue() : separate.front()->evaluate(frame);
+}
+
+TValue TArguments::passTo(const tCallee& callee, tFrame& frame, const tSourcePos& position) const
+{
+    const TExpFunction& function = *callee.function;
+    if (!areSeparate || !function.takesDirectly(separate.size()))
+        return passAsOne(callee, frame, position);
+
+    tFrame called(frame.context, callee, function.frameSize());
+    for (const TExpTermPointer& argument : separate) {
+        called.pushMade([&] { return argument->evaluate(frame); });
+        if (frame.failed()) [[unlikely]]
+            return {};
+    }
+    return function.callDirectly(called, position);
+}
+
+[[gnu::noinline]] TValue TArguments::passAsOne(const tCallee& callee, tFrame& frame,
+                                               const tSourcePos& position) const
+{
+    const TValue arguments = evaluate(frame);
+    return frame.failed() ? TValue()
+                          : TExpFunction::call(frame.context, callee, arguments, position);
+}
+
+namespace {
+
+// Remembers which function of the script a name leads to from each class.
+class TFunctionCache {
+public:
+    // Without a function if the call has to take the general way.
+    tCallee find(tFrame& frame, tBinding object, const TString& name) const
+    {
+        const tMeaning* known = cache.find(object.view);
+        const tMeaning meaning = known ? *known : learn(frame, *object.view, name);
+        return {meaning.function, meaning.global ? meaning.global->binding() : object};
+    }
+
+private:
+    struct tMeaning {
+        const TExpFunction* function = nullptr;
+        // Set if the function is not the object's own.
+        TObjectScript* global = nullptr;
+    };
+
+    [[gnu::noinline]] tMeaning learn(tFrame& frame, const TExpClass& view,
+                                     const TString& name) const
+    {
+        TScript& script = *frame.context.script;
+        if (view.script() != &script)
+            return {};
+        tMeaning meaning = {view.findFunction(name)};
+        if (!meaning.function && !view.foreignBase())
+            meaning = {script.globalClass().findFunction(name), &script.globalObject()};
+        cache.add(&view, meaning);
+        return meaning;
+    }
+
+    TInlineCache<tMeaning> cache;
+};
+
+void callByLookup(const TLookup& lookup, tFrame& frame, const TValue& arguments, TValue& result,
+                  const tSourcePos& position)
+{
+    if (!lookup.call(arguments, result))
+        frame.context.raiseError(Error::functionNotFound, position);
+}
+
+class TExpCallFunction final : public TExpTerm {
+public:
+    TExpCallFunction(const tSourcePos& position, TString name, TArguments arguments)
+        : TExpTerm(position), name(std::move(name)), arguments(std::move(arguments))
+    {}
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        const tCallee callee = cache.find(frame, frame.callee.binding, name);
+        return callee.function ? arguments.passTo(callee, frame, position) : callSlowly(frame);
+    }
+
+private:
+    [[gnu::noinline]] TValue callSlowly(tFrame& frame) const
+    {
+        TValue result;
+        const TValue values = arguments.evaluate(frame);
+        if (!frame.failed()) {
+            callByLookup({frame.context, name, position, frame.callee.binding, {}}, frame, values,
+                         result, position);
+        }
+        return result;
+    }
+
+    const TString name;
+    const TArguments arguments;
+    TFunctionCache cache;
+};
+
+class TExpCallLocal final : public TExpTerm {
+public:
+    TExpCallLocal(const tSourcePos& position, const TExpFunction& function, uint32_t hops,
+                  uint32_t declared, TArguments arguments)
+        : TExpTerm(position), function(function), hops(hops), declared(declared),
+          arguments(std::move(arguments))
+    {}
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        tOuterLink link = {&frame, declared};
+        for (uint32_t i = 0; i < hops; ++i)
+            link = link.frame->callee.outer;
+        link.declared = std::min(link.declared, declared);
+        return arguments.passTo({&function, frame.callee.binding, link}, frame, position);
+    }
+
+private:
+    const TExpFunction& function;
+    const uint32_t hops;
+    const uint32_t declared;
+    const TArguments arguments;
+};
+
+class TExpCallBase final : public TExpTerm {
+public:
+    TExpCallBase(const tSourcePos& position, const tSourcePos& namePosition,
+                 const TExpFunction& function, const TExpClass& view, TArguments arguments)
+        : TExpTerm(position), namePosition(namePosition), function(function), view(view),
+          arguments(std::move(arguments))
+    {}
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        return arguments.passTo({&function, {&frame.self(), &view}}, frame, namePosition);
+    }
+
+private:
+    const tSourcePos namePosition;
+    const TExpFunction& function;
+    const TExpClass& view;
+    const TArguments arguments;
+};
+
+// The general way to call a method of any value.
+class TMethod {
+public:
+    TMethod(tMethodName name, const tSourcePos& dot)
+        : name(std::move(name)), builtIns(findValueMethod(this->name.name)), dot(dot)
+    {}
+
+    bool isBuiltIn() const { return std::ranges::any_of(builtIns.entries, std::identity()); }
+
+    bool mayChangeOwner() const
+    {
+        return std::ranges::any_of(builtIns.entries, [](const tValueMethodEntry* entry) {
+            return entry && entry->kind == ValueMethodKind::changes;
+        });
+    }
+
+    TValue call(tFrame& frame, tReceiver owner, const TValue& arguments) const
+    {
+        TValue result;
+        const tValueMethodEntry* builtIn = builtIns[owner.value.type()];
+        if (!builtIn) {
+            callObject(frame, owner.value, arguments, result);
+            return result;
+        }
+        const Error error = builtIn->method
+                                ? builtIn->method(owner, arguments, result)
+                                : useByName(frame, builtIn->kind, owner.value, arguments, result);
+        if (error != Error::ok)
+            frame.context.raiseError(error, dot);
+        return result;
+    }
+
+    const tMethodName name;
+    const tEntriesByType<tValueMethodEntry>& builtIns;
+
+private:
+    [[gnu::noinline]] void callObject(tFrame& frame, TValue owner, const TValue& arguments,
+                                      TValue& result) const
+    {
+        IObject* object = objectOf(owner);
+        if (!object)
+            return frame.context.raiseError(Error::missingObject, dot);
+        callByLookup(
+            {frame.context, name.name, name.position, object, accessTo(object, frame, name.access)},
+            frame, arguments, result, name.position);
+    }
+
+    Error useByName(tFrame& frame, ValueMethodKind kind, TValue owner, const TValue& arguments,
+                    TValue& result) const;
+
+    const tSourcePos dot;
+};
+
+// All but the first of the arguments, as the arguments of a call are one value.
+TValue restOf(const TValue& arguments, int32_t count)
+{
+    if (count == 0)
+        return {};
+    if (count == 2)
+        return arguments.element(1).value_or(TValue());
+    TArray rest;
+    for (int32_t i = 1; i < count; ++i)
+        rest.append(arguments.element(i).value_or(TValue()));
+    TValue value = std::move(rest);
+    value.setStrict(true);
+    return value;
+}
+
+// The methods call, propertyGet and propertySet.
+[[gnu::noinline]] Error TMethod::useByName(tFrame& frame, ValueMethodKind kind, TValue owner,
+                                           const TValue& arguments, TValue& result) const
+{
+    const int32_t count = arguments.count();
+    const bool sets = kind == ValueMethodKind::propertySet;
+    if (arguments.isUndef() || (sets && count < 2))
+        return Error::argumentsMismatch;
+    TString computed = (count ? arguments.element(0).value_or(TValue()) : arguments).toString();
+    TValue rest = restOf(arguments, count);
+
+    if (kind == ValueMethodKind::call) {
+        // o.call("call", "call", ...) goes as deep as the list is long.
+        if (frame.context.admits(0, dot)) {
+            const TMethod method({std::move(computed), dot, name.access}, dot);
+            result = method.call(frame, {owner, false}, rest);
+        }
+        return frame.context.error.code;
+    }
+
+    const TMemberName member(std::move(computed), dot, name.access);
+    if (sets) {
+        const TValue value = count == 3 ? *rest.element(0) : rest;
+        rest = count == 3 ? *rest.element(1) : TValue();
+        if (const Error refusal = member.write(frame, {owner, false}, value, rest);
+            refusal != Error::ok) {
+            return refusal;
+        }
+    }
+    tReading reading = member.read(frame, owner, rest, nullptr);
+    result = std::move(reading.value);
+    return reading.error;
+}
+
+class TExpCallMethod final : public TExpTerm {
+public:
+    TExpCallMethod(const tSourcePos& position, TExpTermPointer owner, tMethodName name,
+                   TArguments arguments, bool argumentsHaveEffects)
+        : TExpTerm(position), owner(std::move(owner)), method(std::move(name), position),
+          arguments(std::move(arguments)),
+          needsPlace(method.mayChangeOwner() || (method.isBuiltIn() && argumentsHaveEffects))
+    {}
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        if (needsPlace)
+            return callInPlace(frame);
+        TValue value = owner->evaluate(frame);
+        return frame.failed() ? TValue() : callOn(frame, value);
+    }
+
+private:
+    TValue callOn(tFrame& frame, TValue& value) const
+    {
+        IObject* object = heldObject(&value);
+        if (object && object->shape()) {
+            if (const tCallee callee =
+                    find(frame, *object, static_cast<TObjectScript*>(object)->binding());
+                callee.function) {
+                return arguments.passTo(callee, frame, method.name.position);
+            }
+        }
+        return callSlowly(frame, value);
+    }
+
+    tCallee find(tFrame& frame, const IObject& object, tBinding binding) const
+    {
+        if (method.builtIns[TValueType::object])
+            return {};
+        const tCallee callee = cache.find(frame, binding, method.name.name);
+        const bool isRefused = callee.function && callee.function->isPrivate() &&
+                               accessTo(&object, frame, method.name.access).has(Access::outside);
+        return isRefused ? tCallee() : callee;
+    }
+
+    [[gnu::noinline]] TValue callSlowly(tFrame& frame, TValue& value) const
+    {
+        const TValue values = arguments.evaluate(frame);
+        return frame.failed() ? TValue() : method.call(frame, {value, false}, values);
+    }
+
+    [[gnu::noinline]] TValue callInPlace(tFrame& frame) const
+    {
+        tPlace place = owner->locate(frame);
+        if (frame.failed())
+            return {};
+        if (!place.variable)
+            return callOn(frame, place.held);
+
+        const TValue values = arguments.evaluate(frame);
+        if (frame.failed())
+            return {};
+        const TValue::tElement element = place.open();
+        if (element.value)
+            return method.call(frame, {*element.value, true}, values);
+        frame.context.raiseError(Error::indexOutOfArray, position);
+        return {};
+    }
+
+    const TExpTermPointer owner;
+    const TMethod method;
+    const TArguments arguments;
+    const bool needsPlace;
+    TFunctionCache cache;
+};
+
+class TExpNew final : public TExpTerm {
+public:
+    TExpNew(const tSourcePos& position, TString path, IClass* type, TString memberName,
+            TArguments arguments)
+        : TExpTerm(position), path(std::move(path)), type(type),
+          // The script keeps its own classes, one of which this node is a part of.
+          heldType(dynamic_cast<TExpClass*>(type) ? nullptr : type),
+          memberName(std::move(memberName)), arguments(std::move(arguments))
+    {}
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        tCallContext& context = frame.context;
+        if (!type || !context.script->globalObject().admitsPath(path)) {
+            context.raiseError(Error::findingClassName, position);
+            return {};
+        }
+        const TValue values = arguments.evaluate(frame);
+        if (context.failed())
+            return {};
+
+        const tEventTarget target = {memberName, memberName.isEmpty() ? nullptr : &frame.self()};
+        TObjectPointer object = type->createInstance(values, target);
+        if (!object) {
+            context.raiseError(Error::creatingObject, position);
+            return {};
+        }
+        if (const TExpClass* own = object->shape(); own && own->script() == context.script.get())
+            own->initialize(context, static_cast<TObjectScript&>(*object), values, position);
+        else
+            context.adopt(object->scope().run(values, {&context, {}}), position);
+        if (context.failed())
+            context.raiseError(context.error.code, tSourcePos(context.error.position));
+        return object;
+    }
+
+private:
+    const TString path;
+    IClass* const type;
+    const TClassPointer heldType;
+    const TString memberName;
+    const TArguments arguments;
+};
+
+} // namespace
+
+TExpTermPointer makeCall(const tSourcePos& position, TString name, TArguments arguments)
+{
+    return std::make_unique<TExpCallFunction>(position, std::move(name), std::move(arguments));
+}
+
+TExpTermPointer makeLocalCall(const tSourcePos& position, const TExpFunction& function,
+                              uint32_t hops, uint32_t declared, TArguments arguments)
+{
+    return std::make_unique<TExpCallLocal>(position, function, hops, declared,
+                                           std::move(arguments));
+}
+
+TExpTermPointer makeBaseCall(const tSourcePos& position, const tSourcePos& namePosition,
+                             const TExpFunction& function, const TExpClass& view,
+                             TArguments arguments)
+{
+    return std::make_unique<TExpCallBase>(position, namePosition, function, view,
+                                          std::move(arguments));
+}
+
+TExpTermPointer makeMethodCall(const tSourcePos& position, TExpTermPointer owner, tMethodName name,
+                               TArguments arguments, bool argumentsHaveEffects)
+{
+    return std::make_unique<TExpCallMethod>(position, std::move(owner), std::move(name),
+                                            std::move(arguments), argumentsHaveEffects);
+}
+
+TExpTermPointer makeNew(const tSourcePos& position, TString path, IClass* type, TString memberName,
+                        TArguments arguments)
+{
+    return std::make_unique<TExpNew>(position, std::move(path), type, std::move(memberName),
+                                     std::move(arguments));
+}
+
+} // namespace Korvane

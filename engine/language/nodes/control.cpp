@@ -1,0 +1,271 @@
+#include "engine/language/nodes/control.h"
+
+namespace Korvane {
+namespace {
+
+class TExpIf final : public IExpression {
+public:
+    TExpIf(const tSourcePos& position, std::vector<tExpBranch> branches)
+        : IExpression(position), branches(std::move(branches))
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        for (const auto& [condition, body] : branches) {
+            const bool holds = !condition || condition->test(frame);
+            if (frame.failed()) [[unlikely]]
+                return;
+            if (holds)
+                return body->execute(frame);
+        }
+    }
+
+private:
+    const std::vector<tExpBranch> branches;
+};
+
+// A statement that `break` leaves.
+class TExpLoop : public IExpression {
+public:
+    using IExpression::IExpression;
+
+protected:
+    static bool holds(const TExpTerm& condition, tFrame& frame)
+    {
+        return condition.test(frame) && !frame.failed();
+    }
+
+    // Whether the round that has just run allows another.
+    bool goesOn(tFrame& frame) const
+    {
+        return frame.context.status.isEmpty() && frame.context.mayGoOn(position);
+    }
+
+    static void leave(tFrame& frame) { frame.context.status.clear(Status::breaking); }
+};
+
+class TExpSwitch final : public TExpLoop {
+public:
+    TExpSwitch(const tSourcePos& position, TExpTermPointer subject, std::vector<tExpBranch> cases)
+        : TExpLoop(position), subject(std::move(subject)), cases(std::move(cases))
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        if (!subject)
+            return;
+        const TValue value = subject->evaluate(frame);
+        auto next = cases.begin();
+        while (next != cases.end() && !frame.failed() && !matches(*next, value, frame))
+            ++next;
+        for (; next != cases.end() && !frame.failed(); ++next) {
+            next->body->execute(frame);
+            if (!frame.context.status.isEmpty())
+                break;
+        }
+        leave(frame);
+    }
+
+private:
+    static bool matches(const tExpBranch& label, const TValue& value, tFrame& frame)
+    {
+        if (!label.term)
+            return true;
+        const TValue candidate = label.term->evaluate(frame);
+        return !frame.failed() && candidate.equals(value);
+    }
+
+    const TExpTermPointer subject;
+    const std::vector<tExpBranch> cases;
+};
+
+class TExpWhile final : public TExpLoop {
+public:
+    TExpWhile(const tSourcePos& position, TExpTermPointer condition, TExpScopePointer body,
+              bool testsFirst)
+        : TExpLoop(position), condition(std::move(condition)), body(std::move(body)),
+          testsFirst(testsFirst)
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        if (condition && (!testsFirst || holds(*condition, frame))) {
+            do
+                body->execute(frame);
+            while (goesOn(frame) && holds(*condition, frame));
+        }
+        leave(frame);
+    }
+
+private:
+    const TExpTermPointer condition;
+    const TExpScopePointer body;
+    const bool testsFirst;
+};
+
+class TExpFor final : public TExpLoop {
+public:
+    TExpFor(const tSourcePos& position, TExpTermPointer declaration, TExpTermPointer condition,
+            TExpTermPointer step, TExpScopePointer body)
+        : TExpLoop(position), declaration(std::move(declaration)), condition(std::move(condition)),
+          step(std::move(step)), body(std::move(body))
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        if (!condition)
+            return;
+        if (declaration)
+            declaration->execute(frame);
+        const uint32_t firstOfRound = frame.declared;
+        while (!frame.failed() && holds(*condition, frame)) {
+            body->runStatements(frame);
+            frame.popTo(firstOfRound);
+            if (!goesOn(frame))
+                break;
+            if (step)
+                step->execute(frame);
+        }
+        frame.popTo(body->firstSlot);
+        leave(frame);
+    }
+
+private:
+    const TExpTermPointer declaration;
+    const TExpTermPointer condition;
+    const TExpTermPointer step;
+    const TExpScopePointer body;
+};
+
+class TExpForEach final : public TExpLoop {
+public:
+    TExpForEach(const tSourcePos& position, TExpTermPointer collection, TExpTermPointer variable,
+                bool countsRounds, TExpScopePointer body)
+        : TExpLoop(position), collection(std::move(collection)), variable(std::move(variable)),
+          body(std::move(body)), countsRounds(countsRounds)
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        if (!collection)
+            return;
+        const TValue all = collection->evaluate(frame);
+        if (frame.failed())
+            return;
+        const uint32_t count = all.isNumeric() ? all.toUInt() : all.count();
+        for (uint32_t i = 0; i < count && !frame.failed(); ++i) {
+            runRound(frame, itemOf(all, i), i);
+            frame.popTo(body->firstSlot);
+            if (!goesOn(frame))
+                break;
+        }
+        leave(frame);
+    }
+
+private:
+    // A number counts from 0, in its own type.
+    static TValue itemOf(const TValue& all, uint32_t i)
+    {
+        if (all.isArray())
+            return all.asArray()[i].value;
+        if (all.isInt())
+            return static_cast<int32_t>(i);
+        if (all.isObject())
+            return all.element(static_cast<int32_t>(i)).value_or(TValue());
+        TValue number = i;
+        number.convertTo(all.type());
+        return number;
+    }
+
+    void runRound(tFrame& frame, TValue item, uint32_t i) const
+    {
+        if (countsRounds) {
+            TArray pair;
+            pair.append(std::move(item));
+            pair.append(i);
+            item = std::move(pair);
+        }
+        if (variable && !frame.failed())
+            variable->store(frame, std::move(item), nullptr);
+        if (!frame.failed())
+            body->runStatements(frame);
+    }
+
+    const TExpTermPointer collection;
+    const TExpTermPointer variable;
+    const TExpScopePointer body;
+    const bool countsRounds;
+};
+
+class TExpReturn final : public IExpression {
+public:
+    TExpReturn(const tSourcePos& position, TExpTermPointer value, uint32_t resultSlot)
+        : IExpression(position), value(std::move(value)), resultSlot(resultSlot)
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        TValue returned = value ? value->evaluate(frame) : TValue();
+        if (frame.failed()) [[unlikely]]
+            return frame.context.raiseError(frame.context.error.code, position);
+        frame.locals[resultSlot].assign(std::move(returned));
+        frame.context.status.set(Status::returning);
+    }
+
+private:
+    const TExpTermPointer value;
+    const uint32_t resultSlot;
+};
+
+class TExpBreak final : public IExpression {
+public:
+    using IExpression::IExpression;
+
+    void execute(tFrame& frame) const override { frame.context.status.set(Status::breaking); }
+};
+
+} // namespace
+
+TExpressionPointer makeIf(const tSourcePos& position, std::vector<tExpBranch> branches)
+{
+    return std::make_unique<TExpIf>(position, std::move(branches));
+}
+
+TExpressionPointer makeSwitch(const tSourcePos& position, TExpTermPointer subject,
+                              std::vector<tExpBranch> cases)
+{
+    return std::make_unique<TExpSwitch>(position, std::move(subject), std::move(cases));
+}
+
+TExpressionPointer makeWhile(const tSourcePos& position, TExpTermPointer condition,
+                             TExpScopePointer body, bool testsFirst)
+{
+    return std::make_unique<TExpWhile>(position, std::move(condition), std::move(body), testsFirst);
+}
+
+TExpressionPointer makeFor(const tSourcePos& position, TExpTermPointer declaration,
+                           TExpTermPointer condition, TExpTermPointer step, TExpScopePointer body)
+{
+    return std::make_unique<TExpFor>(position, std::move(declaration), std::move(condition),
+                                     std::move(step), std::move(body));
+}
+
+TExpressionPointer makeForEach(const tSourcePos& position, TExpTermPointer collection,
+                               TExpTermPointer variable, bool countsRounds, TExpScopePointer body)
+{
+    return std::make_unique<TExpForEach>(position, std::move(collection), std::move(variable),
+                                         countsRounds, std::move(body));
+}
+
+TExpressionPointer makeReturn(const tSourcePos& position, TExpTermPointer value,
+                              uint32_t resultSlot)
+{
+    return std::make_unique<TExpReturn>(position, std::move(value), resultSlot);
+}
+
+TExpressionPointer makeBreak(const tSourcePos& position)
+{
+    return std::make_unique<TExpBreak>(position);
+}
+
+} // namespace Korvane

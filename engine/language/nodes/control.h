@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/language/nodes/block.h"
+
+// The statements that decide what runs next. A loop without its condition runs nothing at all.
+namespace Korvane {
+
+// A branch of an `if` or a case of a `switch`. Without a term it is always taken.
+struct tExpBranch {
+    TExpTermPointer term;
+    TExpScopePointer body;
+};
+
+TExpressionPointer makeIf(const tSourcePos& position, std::vector<tExpBranch> branches);
+TExpressionPointer makeSwitch(const tSourcePos& position, TExpTermPointer subject,
+                              std::vector<tExpBranch> cases);
+
+TExpressionPointer makeWhile(const tSourcePos& position, TExpTermPointer condition,
+                             TExpScopePointer body, bool testsFirst);
+
+// In these two the header belongs to the body's block. Any term may be null.
+TExpressionPointer makeFor(const tSourcePos& position, TExpTermPointer declaration,
+                           TExpTermPointer condition, TExpTermPointer step, TExpScopePointer body);
+// With `countsRounds` the variable is a list, which is given the element and its position.
+TExpressionPointer makeForEach(const tSourcePos& position, TExpTermPointer collection,
+                               TExpTermPointer variable, bool countsRounds, TExpScopePointer body);
+
+// The value may be null.
+TExpressionPointer makeReturn(const tSourcePos& position, TExpTermPointer value,
+                              uint32_t resultSlot);
+TExpressionPointer makeBreak(const tSourcePos& position);
+
+} // namespace Korvane

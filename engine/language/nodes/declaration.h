@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/language/nodes/expression.h"
+#include "engine/language/syntax/syntax.h"
+
+namespace Korvane {
+
+// Declares a variable. Evaluated, it gives the variable its initial value; assigned to, as a
+// parameter or loop variable is, it gives it that value instead.
+class TExpDim final : public TExpTerm {
+public:
+    enum class Home : uint8_t {
+        // The next slot of the frame.
+        local,
+        // A slot of the running object.
+        member,
+        // None: the block has a variable of that name already.
+        taken,
+    };
+
+    // The terms may be null.
+    TExpDim(const tDeclaration& declaration, TExpTermPointer initializer, TExpTermPointer size,
+            Home home, uint32_t slot);
+
+    TValue evaluate(tFrame& frame) const override;
+    void execute(tFrame& frame) const override;
+    bool isAssignable() const override { return true; }
+    void store(tFrame& frame, TValue&& value, TValue* readBack) const override;
+    const TString* declaredName() const override { return &name; }
+
+    // What a variable without a size is before it is assigned anything.
+    const TValue& blank() const { return blankValue; }
+    // The value to declare the variable with. `given` may be null.
+    TValue makeValue(tFrame& frame, TValue* given) const;
+
+private:
+    TValue makeArray(tFrame& frame, const TValue* given) const;
+    bool fillArray(tFrame& frame, TValue& array, int32_t count, const TValue* given) const;
+    void declare(tFrame& frame, TValue&& value) const;
+    void declareMember(tFrame& frame, TValue&& value) const;
+
+    const TString name;
+    const TFlags<MemberFlag> flags;
+    const TValue prototype;
+    const TExpTermPointer initializer;
+    const TExpTermPointer size;
+    const TValue blankValue;
+    const Home home;
+    const uint32_t slot;
+};
+
+} // namespace Korvane

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "engine/language/nodes/operand.h"
+
+#include <array>
+
+// What follows a name in brackets: nothing, one key or several. The finds are short cuts for arrays
+// under plain keys. They answer null for anything else, which is then left to the key as one value.
+namespace Korvane {
+
+inline const TValue* findElement(const TValue& whole, const TValue& key)
+{
+    if (!whole.isArray())
+        return nullptr;
+    const TArray& array = whole.asArray();
+    if (key.isInt() || key.isUInt())
+        return key.asUInt() < array.count() ? &array[key.asUInt()].value : nullptr;
+    return key.isString() ? array.find(key.asString()) : nullptr;
+}
+
+inline TValue* findWritableElement(TValue& whole, const TValue& key)
+{
+    if (!whole.isArray())
+        return nullptr;
+    if (key.isInt() || key.isUInt())
+        return whole.asArray().writableValue(key.asUInt());
+    return key.isString() ? whole.asArray().writableValue(key.asString()) : nullptr;
+}
+
+struct tNoIndex {
+    static constexpr bool runsCode = false;
+    struct tKey {};
+
+    tKey evaluate(tFrame&) const { return {}; }
+    static TValue asValue(tKey) { return {}; }
+    static const TValue* find(const TValue& whole, tKey) { return &whole; }
+    static TValue* findWritable(TValue& whole, tKey) { return &whole; }
+    const TValue* peek(tFrame&, const TValue& whole) const { return &whole; }
+    TValue* peekWritable(tFrame&, TValue& whole) const { return &whole; }
+};
+
+template <typename Operand>
+struct tSingleIndex {
+    static constexpr bool runsCode = Operand::runsCode;
+
+    decltype(auto) evaluate(tFrame& frame) const { return operand.evaluate(frame); }
+    static const TValue& asValue(const TValue& key) { return key; }
+    static const TValue* find(const TValue& whole, const TValue& key)
+    {
+        return findElement(whole, key);
+    }
+    static TValue* findWritable(TValue& whole, const TValue& key)
+    {
+        return findWritableElement(whole, key);
+    }
+
+    const TValue* peek(tFrame& frame, const TValue& whole) const
+    {
+        const TValue* key = operand.peek(frame);
+        return key ? findElement(whole, *key) : nullptr;
+    }
+
+    TValue* peekWritable(tFrame& frame, TValue& whole) const
+    {
+        const TValue* key = operand.peek(frame);
+        // The key may be an element of the same array.
+        return key ? findWritableElement(whole, TValue(*key)) : nullptr;
+    }
+
+    Operand operand;
+};
+
+// One key or more.
+class TIndexPath {
+public:
+    static constexpr bool runsCode = true;
+
+    struct tKey {
+        // The last of them stands for all that remain.
+        std::array<TValue, 3> steps;
+        size_t count;
+    };
+
+    explicit TIndexPath(TExpTermList terms) : terms(std::move(terms)) {}
+
+    // The last index is evaluated first.
+    tKey evaluate(tFrame& frame) const;
+    static TValue asValue(const tKey& key);
+    static const TValue* find(const TValue& whole, const tKey& key);
+    static TValue* findWritable(TValue& whole, const tKey& key);
+    const TValue* peek(tFrame& frame, const TValue& whole) const;
+    TValue* peekWritable(tFrame& frame, TValue& whole) const;
+
+private:
+    TExpTermList terms;
+};
+
+using tIndex = std::variant<tNoIndex, tSingleIndex<tLocalOperand>, tSingleIndex<tConstantOperand>,
+                            tSingleIndex<tTermOperand>, TIndexPath>;
+
+} // namespace Korvane

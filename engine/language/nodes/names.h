@@ -1,0 +1,172 @@
+#pragma once
+
+#include "engine/language/nodes/inline_cache.h"
+#include "engine/language/runtime/lookup.h"
+#include "engine/object/model/value_members.h"
+
+// The kinds of name that stand for a variable. Each has two ways to it. readable() and writable()
+// answer the variable if using it is all that there is to do, and null otherwise; read() and
+// write() are the general way, with accessors, foreign objects and errors.
+namespace Korvane {
+
+// How far a bare name stands from the global object.
+struct tNameDistance {
+    uint32_t blocks = 0;
+    uint32_t classes = 0;
+};
+
+// A bare name that no local variable has: a member of the running object, a global, or a class.
+class TBareName {
+public:
+    TBareName(TString name, const tSourcePos& position, tNameDistance distance)
+        : position(position), name(std::move(name)), distance(distance)
+    {}
+
+    const TValue* readable(tFrame& frame) const { return find(frame, MemberFlag::getter); }
+
+    TValue* writable(tFrame& frame) const
+    {
+        return find(frame, MemberFlag::getter | MemberFlag::setter | MemberFlag::constant);
+    }
+
+    tReading read(tFrame& frame, const TValue& index, tPlace* place) const;
+    Error write(tFrame& frame, const TValue& value, const TValue& index) const;
+
+    const tSourcePos position;
+
+private:
+    static constexpr uint32_t noSlot = UINT32_MAX;
+
+    struct tMeaning {
+        // Null for the running object.
+        TObjectScript* owner = nullptr;
+        uint32_t slot = noSlot;
+    };
+
+    TValue* find(tFrame& frame, TFlags<MemberFlag> obstacles) const
+    {
+        TObjectScript& self = frame.self();
+        const tMeaning* meaning = cache.find(self.shape());
+        if (!meaning || meaning->slot == noSlot) [[unlikely]]
+            return nullptr;
+        tVariable& variable = (meaning->owner ? *meaning->owner : self).variables()[meaning->slot];
+        return variable.isFreeOf(obstacles) ? &variable.value : nullptr;
+    }
+
+    TLookup lookUp(tFrame& frame) const;
+
+    TString name;
+    tNameDistance distance;
+    TInlineCache<tMeaning> cache;
+};
+
+// A local constant, or a local variable of a function further out. Which of several of the name is
+// meant can depend on how far their blocks have run.
+class TOuterName {
+public:
+    struct tCandidate {
+        // How many functions out it lies.
+        uint32_t hops;
+        uint32_t slot;
+        bool isConstant;
+        // Unless this is undef, the name is that of this member of the enum in the slot.
+        TValue enumMember = {};
+    };
+
+    // The nearest candidate comes first.
+    TOuterName(std::vector<tCandidate> candidates, TBareName otherwise)
+        : position(otherwise.position), candidates(std::move(candidates)),
+          otherwise(std::move(otherwise))
+    {}
+
+    const TValue* readable(tFrame& frame) const;
+    TValue* writable(tFrame& frame) const;
+    tReading read(tFrame& frame, const TValue& index, tPlace* place) const;
+    Error write(tFrame& frame, const TValue& value, const TValue& index) const;
+
+    const tSourcePos position;
+
+private:
+    struct tFound {
+        const tCandidate* candidate = nullptr;
+        TValue* variable = nullptr;
+    };
+
+    tFound find(tFrame& frame, bool skipsEnumMembers) const;
+
+    std::vector<tCandidate> candidates;
+    TBareName otherwise;
+};
+
+// A local variable of the running function that is not a constant.
+struct tLocalName {
+    const TValue* readable(tFrame& frame) const { return &frame.locals[slot]; }
+    TValue* writable(tFrame& frame) const { return &frame.locals[slot]; }
+
+    tReading read(tFrame& frame, const TValue& index, tPlace*) const
+    {
+        return tReading::of(frame.locals[slot], index);
+    }
+
+    Error write(tFrame& frame, const TValue& value, const TValue& index) const
+    {
+        return assignVariable(frame.locals[slot], index, value);
+    }
+
+    uint32_t slot;
+    tSourcePos position;
+};
+
+// The name behind a dot: a built-in member of the value before it, or else a member of its object.
+class TMemberName {
+public:
+    // With Access::outside, private members are refused unless the object is the running one.
+    TMemberName(TString name, const tSourcePos& position, TFlags<Access> access);
+
+    const TValue* readable(tFrame& frame, IObject* object) const
+    {
+        return find(frame, object, MemberFlag::getter);
+    }
+
+    TValue* writable(tFrame& frame, IObject* object) const
+    {
+        return find(frame, object, MemberFlag::getter | MemberFlag::setter | MemberFlag::constant);
+    }
+
+    tReading read(tFrame& frame, const TValue& owner, const TValue& index, tPlace* place) const;
+    Error write(tFrame& frame, tReceiver owner, const TValue& value, const TValue& index) const;
+    // Whether an assignment may be meant for the value before the dot, and not for an object.
+    bool mayChangeOwner() const { return hasBuiltInSetter; }
+
+    const tSourcePos position;
+
+private:
+    static constexpr uint32_t noSlot = UINT32_MAX;
+
+    TValue* find(tFrame& frame, IObject* object, TFlags<MemberFlag> obstacles) const
+    {
+        const uint32_t* slot = object ? cache.find(object->shape()) : nullptr;
+        if (!slot || *slot == noSlot)
+            return nullptr;
+        if (object != &frame.self())
+            obstacles.set(MemberFlag::isPrivate);
+        tVariable& variable = static_cast<TObjectScript*>(object)->variables()[*slot];
+        return variable.isFreeOf(obstacles) ? &variable.value : nullptr;
+    }
+
+    TLookup lookUp(tFrame& frame, const TValue& owner) const;
+
+    TString name;
+    const tEntriesByType<tValuePropertyEntry>& builtIns;
+    TFlags<Access> access;
+    bool hasBuiltInSetter;
+    TInlineCache<uint32_t> cache;
+};
+
+// Private is per object: the access of the running code to the members of that one.
+inline TFlags<Access> accessTo(const IObject* object, const tFrame& frame, TFlags<Access> access)
+{
+    return object == &frame.self() ? access.without(Access::outside) : access;
+}
+
+} // namespace Korvane

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "engine/core/value/value.h"
+#include "engine/language/syntax/syntax.h"
+
+// The operators with two operands, as types that nodes can be built around. Scripts rely on the
+// order in which the operands are evaluated, and objects see which questions they are asked.
+namespace Korvane {
+
+template <TValue (*operation)(const TValue&, const TValue&)>
+struct tArithmetic {
+    static constexpr bool leftFirst = false;
+
+    [[gnu::always_inline]] static TValue apply(const TValue& left, const TValue& right)
+    {
+        return operation(left, right);
+    }
+};
+
+struct tEqual {
+    static constexpr bool leftFirst = true;
+    static bool apply(const TValue& left, const TValue& right) { return left.equals(right); }
+};
+
+struct tNotEqual {
+    static constexpr bool leftFirst = false;
+    static bool apply(const TValue& left, const TValue& right) { return !left.equals(right); }
+};
+
+struct tLess {
+    static constexpr bool leftFirst = true;
+    static bool apply(const TValue& left, const TValue& right) { return left.compare(right); }
+};
+
+struct tGreaterEqual {
+    static constexpr bool leftFirst = false;
+    static bool apply(const TValue& left, const TValue& right) { return !left.compare(right); }
+};
+
+struct tLessEqual {
+    static constexpr bool leftFirst = false;
+
+    static bool apply(const TValue& left, const TValue& right)
+    {
+        if (left.isInt() && right.isInt())
+            return left.asInt() <= right.asInt();
+        return left.compare(right) || left.equals(right);
+    }
+};
+
+struct tGreater {
+    static constexpr bool leftFirst = false;
+
+    static bool apply(const TValue& left, const TValue& right)
+    {
+        return !tLessEqual::apply(left, right);
+    }
+};
+
+// Calls `use` with the operation of an operator that has a compound assignment.
+template <typename Use>
+auto withCompoundOperation(TermKind kind, Use use)
+{
+    switch (kind) {
+    case TermKind::minus:
+        return use(tArithmetic<TValue::minus>());
+    case TermKind::mul:
+        return use(tArithmetic<TValue::mul>());
+    case TermKind::div:
+        return use(tArithmetic<TValue::div>());
+    case TermKind::pow:
+        return use(tArithmetic<TValue::pow>());
+    case TermKind::bitOr:
+        return use(tArithmetic<TValue::bitOr>());
+    case TermKind::bitAnd:
+        return use(tArithmetic<TValue::bitAnd>());
+    default:
+        return use(tArithmetic<TValue::plus>());
+    }
+}
+
+// Calls `use` with the operation of any of them.
+template <typename Use>
+auto withOperation(TermKind kind, Use use)
+{
+    switch (kind) {
+    case TermKind::mod:
+        return use(tArithmetic<TValue::mod>());
+    case TermKind::bitXor:
+        return use(tArithmetic<TValue::bitXor>());
+    case TermKind::shiftLeft:
+        return use(tArithmetic<TValue::shiftLeft>());
+    case TermKind::shiftRight:
+        return use(tArithmetic<TValue::shiftRight>());
+    case TermKind::equal:
+        return use(tEqual());
+    case TermKind::notEqual:
+        return use(tNotEqual());
+    case TermKind::less:
+        return use(tLess());
+    case TermKind::greater:
+        return use(tGreater());
+    case TermKind::lessEqual:
+        return use(tLessEqual());
+    case TermKind::greaterEqual:
+        return use(tGreaterEqual());
+    default:
+        return withCompoundOperation(kind, use);
+    }
+}
+
+} // namespace Korvane

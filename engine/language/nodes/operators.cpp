@@ -1,0 +1,207 @@
+#include "engine/language/nodes/operators.h"
+
+#include "engine/language/nodes/operations.h"
+
+namespace Korvane {
+namespace {
+
+template <typename Operation, typename Left, typename Right>
+class TExpBinary final : public TExpTerm {
+public:
+    TExpBinary(const tSourcePos& position, Left left, Right right)
+        : TExpTerm(position), left(std::move(left)), right(std::move(right))
+    {}
+
+    TValue evaluate(tFrame& frame) const override { return calculate(frame); }
+
+    bool test(tFrame& frame) const override
+    {
+        if constexpr (std::same_as<Result, bool>)
+            return calculate(frame);
+        else
+            return evaluate(frame).isTrue();
+    }
+
+private:
+    using Result = decltype(Operation::apply(TValue(), TValue()));
+
+    [[gnu::always_inline]] Result calculate(tFrame& frame) const
+    {
+        if constexpr (Operation::leftFirst)
+            return inOrder<false>(frame, left, right);
+        else
+            return inOrder<true>(frame, right, left);
+    }
+
+    template <bool swapped, typename First, typename Second>
+    [[gnu::always_inline]] static Result inOrder(tFrame& frame, const First& first,
+                                                 const Second& second)
+    {
+        auto&& one = evaluateBefore<Second>(first, frame);
+        if (failedIn<First>(frame)) [[unlikely]]
+            return {};
+        auto&& other = second.evaluate(frame);
+        if (failedIn<Second>(frame)) [[unlikely]]
+            return {};
+        return swapped ? Operation::apply(other, one) : Operation::apply(one, other);
+    }
+
+    const Left left;
+    const Right right;
+};
+
+using UnaryOperation = TValue (*)(const TValue&);
+
+UnaryOperation unaryOperation(TermKind kind)
+{
+    switch (kind) {
+    case TermKind::negate:
+        return TValue::negate;
+    case TermKind::bitNot:
+        return TValue::bitNot;
+    case TermKind::sqr:
+        return TValue::sqr;
+    case TermKind::abs:
+        return TValue::abs;
+    case TermKind::sin:
+        return TValue::sin;
+    case TermKind::cos:
+        return TValue::cos;
+    case TermKind::tan:
+        return TValue::tan;
+    case TermKind::asin:
+        return TValue::asin;
+    case TermKind::acos:
+        return TValue::acos;
+    case TermKind::atan:
+        return TValue::atan;
+    default:
+        return TValue::logicalNot;
+    }
+}
+
+class TExpUnary final : public TExpTerm {
+public:
+    TExpUnary(const tSourcePos& position, UnaryOperation operation, TExpTermPointer operand)
+        : TExpTerm(position), operation(operation), operand(std::move(operand))
+    {}
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        const TValue value = operand->evaluate(frame);
+        return frame.failed() ? TValue() : operation(value);
+    }
+
+private:
+    const UnaryOperation operation;
+    const TExpTermPointer operand;
+};
+
+class TExpLogical final : public TExpTerm {
+public:
+    // `decisive` is the truth of the left operand that makes the right one needless.
+    TExpLogical(const tSourcePos& position, bool decisive, TExpTermPointer left,
+                TExpTermPointer right)
+        : TExpTerm(position), left(std::move(left)), right(std::move(right)), decisive(decisive)
+    {}
+
+    TValue evaluate(tFrame& frame) const override { return test(frame); }
+
+    bool test(tFrame& frame) const override
+    {
+        return left->test(frame) == decisive || frame.failed() ? decisive : right->test(frame);
+    }
+
+private:
+    const TExpTermPointer left;
+    const TExpTermPointer right;
+    const bool decisive;
+};
+
+class TExpCast final : public TExpTerm {
+public:
+    TExpCast(const tSourcePos& position, TValueType type, TExpTermPointer operand)
+        : TExpTerm(position), operand(std::move(operand)), type(type)
+    {}
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        TValue value = operand->evaluate(frame);
+        if (value.type() != type && !frame.failed()) {
+            value.setStrict(false);
+            value.convertTo(type);
+        }
+        return value;
+    }
+
+private:
+    const TExpTermPointer operand;
+    const TValueType type;
+};
+
+class TExpCondition final : public TExpTerm {
+public:
+    TExpCondition(const tSourcePos& position, TExpTermPointer condition, TExpTermList alternatives)
+        : TExpTerm(position), condition(std::move(condition)), alternatives(std::move(alternatives))
+    {}
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        const int32_t chosen = condition->test(frame) ? 0 : 1;
+        if (frame.failed())
+            return {};
+        if (alternatives.size() == 2)
+            return alternatives[chosen]->evaluate(frame);
+
+        const TValue pair = alternatives.size() == 1 ? alternatives[0]->evaluate(frame) : TValue();
+        if (frame.failed())
+            return {};
+        if (pair.count() != 2)
+            frame.context.raiseError(Error::indexOutOfArray, position);
+        return pair.isArray() ? pair.element(chosen).value_or(TValue()) : TValue();
+    }
+
+private:
+    const TExpTermPointer condition;
+    const TExpTermList alternatives;
+};
+
+} // namespace
+
+TExpTermPointer makeBinary(const tSourcePos& position, TermKind kind, tLocalOrTerm left,
+                           tOperand right)
+{
+    return withOperation(kind, [&]<typename Operation>(Operation) {
+        return std::visit(
+            [&]<typename Left, typename Right>(Left& first, Right& second) -> TExpTermPointer {
+                return std::make_unique<TExpBinary<Operation, Left, Right>>(
+                    position, std::move(first), std::move(second));
+            },
+            left, right);
+    });
+}
+
+TExpTermPointer makeUnary(const tSourcePos& position, TermKind kind, TExpTermPointer operand)
+{
+    return std::make_unique<TExpUnary>(position, unaryOperation(kind), std::move(operand));
+}
+
+TExpTermPointer makeLogical(const tSourcePos& position, TermKind kind, TExpTermPointer left,
+                            TExpTermPointer right)
+{
+    return std::make_unique<TExpLogical>(position, kind == TermKind::logicalOr, std::move(left),
+                                         std::move(right));
+}
+
+TExpTermPointer makeCast(const tSourcePos& position, TValueType type, TExpTermPointer operand)
+{
+    return std::make_unique<TExpCast>(position, type, std::move(operand));
+}
+
+TExpTermPointer makeCondition(const tSourcePos& position, TExpTermPointer condition,
+                              TExpTermList alternatives)
+{
+    return std::make_unique<TExpCondition>(position, std::move(condition), std::move(alternatives));
+}
+
+} // namespace Korvane

@@ -1,0 +1,88 @@
+#include "engine/language/runtime/call_context.h"
+
+#include "engine/language/runtime/global_object.h"
+
+#include <algorithm>
+
+namespace Korvane {
+namespace {
+
+// Left for what the deepest script code calls: the host, the system classes, the bridges.
+constexpr uintptr_t stackReserve = 192 * 1024;
+// What we dare to take of a stack whose end is unknown, such as that of a host's fibre.
+constexpr uintptr_t unknownStackRoom = 128 * 1024;
+
+uintptr_t findStackLimit()
+{
+    const uintptr_t position = platform::stackPosition();
+    const uintptr_t end = platform::stackLimit();
+    if (end == 0 || end >= position)
+        return position - unknownStackRoom;
+    return end + std::min(stackReserve, (position - end) / 2);
+}
+
+} // namespace
+
+tThreadState& tThreadState::current()
+{
+    static constinit thread_local tThreadState state;
+    return state;
+}
+
+tCallContext::tCallContext(std::shared_ptr<TScript> script)
+    : thread(tThreadState::current()), script(std::move(script)),
+      enclosing(std::exchange(thread.innermost, this))
+{
+    if (!enclosing)
+        thread.stackLimit = findStackLimit();
+}
+
+tCallContext::~tCallContext()
+{
+    thread.innermost = enclosing;
+    if (!enclosing)
+        thread.interruption.store(Error::ok, std::memory_order_relaxed);
+}
+
+void tCallContext::raiseError(Error code, const tSourcePos& position)
+{
+    const tErrorInfo raised(position, code);
+    fail(raised);
+    if (script && !std::exchange(hasReported, true))
+        script->globalObject().report(raised);
+}
+
+void tCallContext::fail(const tErrorInfo& reason)
+{
+    error = reason;
+    status.set(Status::failed);
+}
+
+tErrorInfo tCallContext::outcome()
+{
+    if (!enclosing)
+        mayGoOn(error.position);
+    return error;
+}
+
+void tCallContext::exhaustStack()
+{
+    Error none = Error::ok;
+    thread.interruption.compare_exchange_strong(none, Error::generalRuntime);
+}
+
+void tCallContext::obeyInterruption(const tSourcePos& position)
+{
+    const Error reason = thread.interruption;
+    if (reason == Error::stopped)
+        fail({position, reason});
+    else
+        raiseError(reason, position);
+}
+
+IGlobal* tCaller::global() const
+{
+    return context && context->script ? &context->script->global() : nullptr;
+}
+
+} // namespace Korvane

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/object/model/object.h"
+#include "platform/stack.h"
+
+#include <atomic>
+#include <memory>
+
+namespace Korvane {
+
+class TScript;
+struct tFrame;
+
+// What the contexts of one thread share. Operators and host calls start contexts of their own and
+// may swallow their errors, so whatever must end them all is kept here.
+struct tThreadState {
+    static tThreadState& current();
+
+    tCallContext* innermost = nullptr;
+    // No script code starts below this address.
+    uintptr_t stackLimit = 0;
+    // Once it is set, every call and every loop fails with it until the outermost context ends.
+    std::atomic<Error> interruption = Error::ok;
+};
+
+// Why the statements of a block stop early.
+enum class Status : uint8_t { returning = 1, breaking = 2, failed = 4 };
+void enableFlags(Status);
+
+// One entry into the code of a script. It lives on the stack of whoever enters.
+struct tCallContext {
+    // The script is null while constants are folded.
+    explicit tCallContext(std::shared_ptr<TScript> script);
+    tCallContext(const tCallContext&) = delete;
+    tCallContext& operator=(const tCallContext&) = delete;
+    ~tCallContext();
+
+    bool failed() const { return status.has(Status::failed); }
+    // Only the first error of a context is reported; a later one just takes its place.
+    [[gnu::cold]] void raiseError(Error code, const tSourcePos& position);
+    // Takes over how a call made at the position has ended, and reports what is still unreported.
+    void adopt(const tErrorInfo& outcome, const tSourcePos& position)
+    {
+        if (outcome.set)
+            raiseError(outcome.code, position);
+        else if (outcome)
+            fail(outcome);
+    }
+    // Fails without a report.
+    void fail(const tErrorInfo& reason);
+
+    // Whether code that needs so many bytes of stack may start. If not, the context has failed.
+    bool admits(size_t stackNeed, const tSourcePos& position)
+    {
+        if (platform::stackPosition() < thread.stackLimit + stackNeed) [[unlikely]]
+            exhaustStack();
+        return mayGoOn(position);
+    }
+
+    // Whether a loop may take another round. If not, the context has failed.
+    bool mayGoOn(const tSourcePos& position)
+    {
+        if (thread.interruption.load(std::memory_order_relaxed) == Error::ok) [[likely]]
+            return true;
+        obeyInterruption(position);
+        return false;
+    }
+
+    // How the context ends.
+    tErrorInfo outcome();
+
+    TFlags<Status> status;
+    // The innermost call that is running.
+    tFrame* frame = nullptr;
+    tThreadState& thread;
+    const std::shared_ptr<TScript> script;
+    tCallContext* const enclosing;
+    // While the right side of `a.(...)` runs, the value of its left side.
+    const TValue* subject = nullptr;
+    tErrorInfo error;
+
+private:
+    [[gnu::cold]] void exhaustStack();
+    [[gnu::cold]] void obeyInterruption(const tSourcePos& position);
+
+    bool hasReported = false;
+};
+
+} // namespace Korvane

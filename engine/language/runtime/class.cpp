@@ -1,0 +1,247 @@
+#include "engine/language/runtime/class.h"
+
+#include "engine/language/builder/builder.h"
+#include "engine/language/runtime/global_object.h"
+#include "engine/language/syntax/source_text.h"
+
+#include <algorithm>
+
+namespace Korvane {
+namespace {
+
+using Kind = TExpFunction::Kind;
+
+tMemberDecl describeStaticConstructor(const tSourcePos& position)
+{
+    return {.name = u"__static_constructor",
+            .text = u"static ()",
+            .flags = MethodFlag::isStatic | MethodFlag::generated,
+            .position = position};
+}
+
+bool isOperatorName(std::u16string_view name)
+{
+    constexpr std::u16string_view prefix = u"operator_";
+    return equalsIgnoringCase(name.substr(0, prefix.size()), prefix);
+}
+
+} // namespace
+
+TExpClass::TExpClass(TScript& script, TString name, const tSourcePos& position)
+    : ownScript(&script), className(std::move(name)),
+      body(*this, Kind::classBody, {.name = u"constructor", .position = position}),
+      staticConstructor(*this, Kind::staticConstructor, describeStaticConstructor(position))
+{
+    list(staticConstructor);
+}
+
+TExpClass::~TExpClass() = default;
+
+bool TExpClass::setBaseClass(IClass& newBase)
+{
+    const auto* inScript = dynamic_cast<const TExpClass*>(&newBase);
+    if (inScript && inScript->ownScript == ownScript) {
+        if (inScript->inheritanceDepth >= maxSyntaxDepth)
+            return false;
+        baseInScript = inScript;
+        nearestForeignBase = inScript->nearestForeignBase;
+        inheritanceDepth = inScript->inheritanceDepth + 1;
+        declaresOperators = inScript->declaresOperators;
+        memberLayout = TLayout(&inScript->memberLayout);
+    } else {
+        nearestForeignBase = &newBase;
+    }
+    base = &newBase;
+    return true;
+}
+
+bool TExpClass::addStatement(const tStatement& statement)
+{
+    const bool added = TBuilder::append(*this, body, statement);
+    fitTables();
+    return added;
+}
+
+bool TExpClass::addStaticStatement(const tStatement& statement)
+{
+    const bool added = TBuilder::append(*this, staticConstructor, statement);
+    fitTables();
+    return added;
+}
+
+bool TExpClass::addFunction(const tFunction& function)
+{
+    const bool isEvent = function.flags.has(MethodFlag::event);
+    const TExpFunction* compiled = compile(function, isEvent ? Kind::event : Kind::plain);
+    if (compiled)
+        list(*compiled);
+    return compiled;
+}
+
+bool TExpClass::addProperty(const tProperty& property)
+{
+    TExpFunction* getter = property.getter ? compile(*property.getter, Kind::getter) : nullptr;
+    TExpFunction* setter = property.setter ? compile(*property.setter, Kind::setter) : nullptr;
+    if ((property.getter && !getter) || (property.setter && !setter))
+        return false;
+    if (getter && setter)
+        getter->link(*setter);
+
+    const TExpFunction* first = setter && (property.setterIsFirst || !getter) ? setter : getter;
+    if (first) {
+        list(*first);
+        accessors.emplace(memberLayout.add(property.variable.name, TLayout::Kind::variable), first);
+    }
+    const bool added = TBuilder::append(*this, body, property.variable);
+    fitTables();
+    return added;
+}
+
+void TExpClass::addSubClass(TExpClass& nested)
+{
+    const std::u16string_view path = nested.name();
+    const std::u16string_view lastPart = path.substr(path.rfind(u'.') + 1);
+    if (subClasses.emplace(lastPart, nested.shared_from_this()).second)
+        nested.classObject = &ownScript->newClassObject(nested);
+}
+
+void TExpClass::setEndPosition(const tSourcePos& position)
+{
+    body.setEndPosition(position);
+}
+
+TExpFunction& TExpClass::newFunction(Kind kind, tMemberDecl declaration)
+{
+    return *functions.emplace_back(
+        std::make_unique<TExpFunction>(*this, kind, std::move(declaration)));
+}
+
+TExpFunction* TExpClass::compile(const tFunction& function, Kind kind)
+{
+    TExpFunction& compiled = newFunction(kind, memberDecl(function));
+    return TBuilder::define(*this, compiled, function) ? &compiled : nullptr;
+}
+
+void TExpClass::list(const TExpFunction& function)
+{
+    const std::u16string_view functionName = function.declaration().name;
+    declaresOperators |= isOperatorName(functionName);
+    methods.emplace(functionName, &function);
+}
+
+// Only the class "global" has objects while it is still growing.
+void TExpClass::fitTables()
+{
+    if (this == &ownScript->globalClass())
+        ownScript->fitGlobalTables();
+}
+
+TUnknownPointerT<TObjectScript> TExpClass::newObject(const tEventTarget& target)
+{
+    if (!ownScript)
+        return nullptr;
+    auto object = makeUnknown<TObjectScript>(shared_from_this(), target);
+    if (this == &ownScript->globalClass())
+        ownScript->addGlobalInstance(*object);
+    return object;
+}
+
+TObjectPointer TExpClass::createInstance(const TValue& arguments, const tEventTarget& target)
+{
+    TUnknownPointerT<TObjectScript> instance = newObject(target);
+    if (instance && nearestForeignBase)
+        instance->setForeignBase(nearestForeignBase->createInstance(arguments, target));
+    return instance;
+}
+
+IClass* TExpClass::findSubClass(std::u16string_view name)
+{
+    const auto found = subClasses.find(name);
+    return found == subClasses.end() ? nullptr : found->second.get();
+}
+
+IScope* TExpClass::staticScope()
+{
+    return classObject;
+}
+
+tBinding TExpClass::staticBinding()
+{
+    return {classObject, this};
+}
+
+std::vector<tMemberDecl> TExpClass::ownMethods()
+{
+    std::vector<tMemberDecl> listed;
+    for (const auto& [name, function] : methods)
+        listed.push_back(function->declaration());
+    std::ranges::sort(listed, [](const tMemberDecl& a, const tMemberDecl& b) {
+        return compareFoldedNames(a.name, b.name) < 0;
+    });
+    return listed;
+}
+
+std::vector<tMember> TExpClass::ownProperties()
+{
+    return declared.listVariables();
+}
+
+std::optional<tMemberDecl> TExpClass::findMethod(std::u16string_view name)
+{
+    if (const TExpFunction* function = findFunction(name))
+        return function->declaration();
+    return nearestForeignBase ? nearestForeignBase->findMethod(name) : std::nullopt;
+}
+
+std::optional<tMember> TExpClass::findProperty(std::u16string_view name)
+{
+    for (const TExpClass* step = this; step; step = step->baseInScript) {
+        if (const tMember* variable = step->declared.findVariable(name))
+            return *variable;
+    }
+    return nearestForeignBase ? nearestForeignBase->findProperty(name) : std::nullopt;
+}
+
+const TExpFunction* TExpClass::findFunction(std::u16string_view name) const
+{
+    for (const TExpClass* step = this; step; step = step->baseInScript) {
+        if (const auto found = step->methods.find(name); found != step->methods.end())
+            return found->second;
+    }
+    return nullptr;
+}
+
+const TExpFunction* TExpClass::findAccessor(uint32_t slot, Kind kind) const
+{
+    for (const TExpClass* step = this; step; step = step->baseInScript) {
+        if (const auto found = step->accessors.find(slot); found != step->accessors.end())
+            return found->second->accessor(kind);
+    }
+    return nullptr;
+}
+
+void TExpClass::initialize(tCallContext& context, TObjectScript& object, const TValue& arguments,
+                           const tSourcePos& position) const
+{
+    if (!context.admits(0, position))
+        return;
+    if (baseInScript)
+        baseInScript->initialize(context, object, arguments, position);
+    else if (IObject* foreign = object.foreignBase())
+        context.adopt(foreign->scope().run(arguments, {&context, {}}), position);
+    if (!context.failed())
+        TExpFunction::call(context, {&body, object.binding()}, arguments, position);
+}
+
+void TExpClass::runStaticConstructors(tCallContext& context, TObjectScript& object) const
+{
+    const tSourcePos nowhere;
+    TExpFunction::call(context, {&staticConstructor, object.binding()}, {}, nowhere);
+    for (const auto& [name, nested] : subClasses) {
+        if (context.failed())
+            return;
+        nested->runStaticConstructors(context, *nested->classObject);
+    }
+}
+
+} // namespace Korvane

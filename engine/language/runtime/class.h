@@ -1,0 +1,102 @@
+#pragma once
+
+#include "engine/language/runtime/function.h"
+#include "engine/language/runtime/layout.h"
+#include "engine/language/syntax/syntax.h"
+#include "engine/object/model/class.h"
+
+#include <map>
+
+namespace Korvane {
+
+class TScript;
+
+// A class that a script declares, or the class "global" that is its top level. Its objects keep it
+// alive, but its code runs only while its script does.
+class TExpClass final : public IClass, public std::enable_shared_from_this<TExpClass> {
+public:
+    TExpClass(TScript& script, TString name, const tSourcePos& position);
+    ~TExpClass() override;
+
+    // The parser builds a class with these. They answer false for what is nested too deeply, and
+    // silently drop a second function or class of a name.
+    [[nodiscard]] bool setBaseClass(IClass& newBase);
+    [[nodiscard]] bool addStatement(const tStatement& statement);
+    [[nodiscard]] bool addStaticStatement(const tStatement& statement);
+    [[nodiscard]] bool addFunction(const tFunction& function);
+    [[nodiscard]] bool addProperty(const tProperty& property);
+    // The nested class has to be complete.
+    void addSubClass(TExpClass& nested);
+    void setEndPosition(const tSourcePos& position);
+    TDeclarations& declarations() { return declared; }
+    const TDeclarations& declarations() const { return declared; }
+
+    std::u16string_view name() const override { return className; }
+    TObjectPointer createInstance(const TValue& arguments, const tEventTarget& target) override;
+    IClass* findSubClass(std::u16string_view name) override;
+    IClass* baseClass() override { return base.get(); }
+    IScope* staticScope() override;
+    tBinding staticBinding() override;
+    std::vector<tMemberDecl> ownMethods() override;
+    std::vector<tMember> ownProperties() override;
+    std::optional<tMemberDecl> findMethod(std::u16string_view name) override;
+    std::optional<tMember> findProperty(std::u16string_view name) override;
+    std::shared_ptr<const void> retain() override { return shared_from_this(); }
+
+    // Null once the script has ended.
+    TScript* script() const { return ownScript; }
+    const tSourcePos& position() const { return body.declaration().position; }
+    const TLayout& layout() const { return memberLayout; }
+    // Null unless the base class is one of the script.
+    const TExpClass* scriptBase() const { return baseInScript; }
+    // The class outside the script that this class or one of its bases inherits from, if any.
+    IClass* foreignBase() const { return nearestForeignBase; }
+    // 1 for a class without a base in the script.
+    uint32_t depth() const { return inheritanceDepth; }
+    bool hasOperators() const { return declaresOperators; }
+
+    // These look in the base classes too.
+    const TExpFunction* findFunction(std::u16string_view name) const;
+    const TExpFunction* findAccessor(uint32_t slot, TExpFunction::Kind kind) const;
+
+    // An object without variables or a foreign base; null once the script has ended.
+    TUnknownPointerT<TObjectScript> newObject(const tEventTarget& target);
+    // Runs the bodies of the base classes and then this one's.
+    void initialize(tCallContext& context, TObjectScript& object, const TValue& arguments,
+                    const tSourcePos& position) const;
+    // Runs this class's static constructor on the object, and then those of the nested classes.
+    void runStaticConstructors(tCallContext& context, TObjectScript& object) const;
+
+private:
+    friend class TBuilder;
+    friend class TScript;
+
+    TExpFunction& newFunction(TExpFunction::Kind kind, tMemberDecl declaration);
+    TExpFunction* compile(const tFunction& function, TExpFunction::Kind kind);
+    void list(const TExpFunction& function);
+    void fitTables();
+
+    TScript* ownScript;
+    const TString className;
+    TClassPointer base;
+    const TExpClass* baseInScript = nullptr;
+    IClass* nearestForeignBase = nullptr;
+    uint32_t inheritanceDepth = 1;
+    bool declaresOperators = false;
+
+    TLayout memberLayout;
+    TDeclarations declared;
+    TExpFunction body;
+    TExpFunction staticConstructor;
+    // The methods, the accessors and the local functions of all of them.
+    std::vector<std::unique_ptr<TExpFunction>> functions;
+    TNameMap<const TExpFunction*> methods;
+    // For the slot of each property, one of its accessors.
+    std::unordered_map<uint32_t, const TExpFunction*> accessors;
+    // By the last part of their names.
+    std::map<std::u16string_view, std::shared_ptr<TExpClass>, tLessIgnoringCase> subClasses;
+    // Holds the static variables. The script keeps it alive.
+    TObjectScript* classObject = nullptr;
+};
+
+} // namespace Korvane

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/language/runtime/script.h"
+#include "engine/language/runtime/script_object.h"
+
+// How native code, and the code of other scripts, gets into a script.
+namespace Korvane {
+
+// Runs `action(context)` for the object: in the caller's context if that belongs to the same
+// script, and otherwise in a new one. Answers the error that the context is left with.
+template <typename Action>
+tErrorInfo enterScript(tBinding object, tCallContext* callerContext, Action action)
+{
+    TScript* script = object.view->script();
+    if (!script)
+        return Error::missingObject;
+    const TObjectPointer held = object.self->holdFor(script);
+    if (callerContext && callerContext->script.get() == script) {
+        action(*callerContext);
+        return callerContext->error;
+    }
+
+    tCallContext context(script->shared_from_this());
+    action(context);
+    tErrorInfo outcome = context.outcome();
+    // The host of the calling script has not heard of it yet.
+    outcome.set = callerContext && outcome && outcome.code != Error::stopped;
+    return outcome;
+}
+
+// The operations of IScope, for a script object as one of its classes shows it.
+tReading getScriptProperty(tBinding object, const TString& name, const TValue& index,
+                           tCaller caller);
+Error setScriptProperty(tBinding object, const TString& name, const TValue& value,
+                        const TValue& index, tCaller caller);
+tErrorInfo callScriptMethod(tBinding object, const TString& name, const TValue& arguments,
+                            TValue& result, tCaller caller);
+
+} // namespace Korvane

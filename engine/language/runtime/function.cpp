@@ -1,0 +1,135 @@
+#include "engine/language/runtime/function.h"
+
+#include "engine/core/scope_guard.h"
+#include "engine/language/runtime/script_object.h"
+
+namespace Korvane {
+
+TExpFunction::TExpFunction(const TExpClass& owner, Kind kind, tMemberDecl declaration)
+    : owner(owner), functionKind(kind), statements(declaration.position),
+      listing(std::move(declaration))
+{}
+
+const TExpFunction* TExpFunction::accessor(Kind wanted) const
+{
+    return functionKind == wanted ? this : partner;
+}
+
+void TExpFunction::link(TExpFunction& otherAccessor)
+{
+    partner = &otherAccessor;
+    otherAccessor.partner = this;
+}
+
+template <typename Bind>
+[[gnu::always_inline]] inline TValue TExpFunction::enter(tFrame& frame, const tSourcePos& position,
+                                                         Bind bindArguments) const
+{
+    tCallContext& context = frame.context;
+    if (!context.admits(stackNeed, position))
+        return {};
+    frame.caller = context.frame;
+    frame.callPosition = &position;
+    const TScopedValue running(context.frame, &frame);
+
+    bindArguments();
+    if (context.failed())
+        return {};
+    if (resultDeclaration) {
+        resultDeclaration->execute(frame);
+        if (context.failed())
+            return {};
+    } else {
+        frame.push({});
+    }
+
+    statements.runStatements(frame);
+    // A `break` stays in force: it leaves the loop around the call of a local function.
+    context.status.clear(Status::returning);
+    return std::move(frame.locals[resultSlot]);
+}
+
+TValue TExpFunction::callDirectly(tFrame& frame, const tSourcePos& position) const
+{
+    return enter(frame, position, [&] { bindPushedArguments(frame); });
+}
+
+inline void TExpFunction::bindPushedArguments(tFrame& frame) const
+{
+    // f(undef) is f().
+    if (frame.declared == 1 && frame.locals[0].isUndef())
+        frame.popTo(0);
+
+    const uint32_t given = frame.declared;
+    for (uint32_t i = 0; i < given; ++i) {
+        TValue& local = frame.locals[i];
+        if (parameters[i].blank.isStrict())
+            local.assign(std::exchange(local, parameters[i].blank));
+        else
+            local.setStrict(false);
+    }
+    for (size_t i = given; i < parameters.size() && !frame.failed(); ++i)
+        parameters[i].declaration->execute(frame);
+}
+
+TValue TExpFunction::call(tCallContext& context, const tCallee& callee, const TValue& arguments,
+                          const tSourcePos& position)
+{
+    const TExpFunction& function = *callee.function;
+    switch (function.functionKind) {
+    case Kind::event:
+        return function.fireEvent(context, callee.binding, arguments, position);
+    case Kind::getter:
+    case Kind::setter:
+        return function.callAccessor(context, callee, arguments, position);
+    case Kind::staticConstructor:
+        callee.binding.self->variables().clear();
+        callee.binding.self->variables().declare(TLayout::resultSlot, {}, MemberFlag::declared);
+        break;
+    case Kind::plain:
+    case Kind::classBody:
+        break;
+    }
+
+    tFrame frame(context, callee, function.localCount);
+    if (function.functionKind == Kind::classBody)
+        frame.arguments = &arguments;
+    return function.enter(frame, position, [&] {
+        if (!function.parameterList)
+            return;
+        if (arguments.isUndef())
+            function.parameterList->execute(frame);
+        else
+            function.parameterList->store(frame, TValue(arguments), nullptr);
+    });
+}
+
+// A read passes the list of the index, and a write that of the value and the index.
+TValue TExpFunction::callAccessor(tCallContext& context, const tCallee& callee,
+                                  const TValue& arguments, const tSourcePos& position) const
+{
+    const int32_t count = std::min(arguments.count(), 2);
+    const TExpFunction* chosen = accessor(count == 2 ? Kind::setter : Kind::getter);
+    if (count == 0 || !chosen)
+        return {};
+    tFrame frame(context, {chosen, callee.binding}, chosen->localCount);
+    return chosen->enter(frame, position, [&] {
+        for (int32_t i = 0; i < count; ++i)
+            frame.push(arguments.element(i).value_or(TValue()));
+    });
+}
+
+TValue TExpFunction::fireEvent(tCallContext& context, tBinding source, const TValue& arguments,
+                               const tSourcePos& position) const
+{
+    TValue result;
+    // An object that is seen through `base` has no events.
+    if (source.view == source.self->shape() && context.admits(0, position)) {
+        const tCaller caller = {&context, Access::probe};
+        context.adopt(source.self->eventTarget().fire(listing.name, arguments, result, caller),
+                      position);
+    }
+    return result;
+}
+
+} // namespace Korvane

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/language/nodes/block.h"
+#include "engine/object/model/member.h"
+
+namespace Korvane {
+
+// Code that runs in a frame of its own.
+class TExpFunction {
+public:
+    enum class Kind : uint8_t {
+        plain,
+        // Has no body: it calls the handler in the object's owner.
+        event,
+        getter,
+        setter,
+        // The two below declare the variables of the object that they run on.
+        staticConstructor,
+        classBody,
+    };
+
+    TExpFunction(const TExpClass& owner, Kind kind, tMemberDecl declaration);
+
+    const TExpClass& ownerClass() const { return owner; }
+    Kind kind() const { return functionKind; }
+    const tMemberDecl& declaration() const { return listing; }
+    bool isPrivate() const { return listing.flags.has(MethodFlag::isPrivate); }
+    const TExpScope& body() const { return statements; }
+    uint32_t frameSize() const { return localCount; }
+    void setEndPosition(const tSourcePos& position) { statements.endPosition = position; }
+
+    // This accessor or its partner, whichever is of the kind.
+    const TExpFunction* accessor(Kind wanted) const;
+    void link(TExpFunction& otherAccessor);
+
+    // Calls the function with its arguments as one value. Errors are left in the context.
+    static TValue call(tCallContext& context, const tCallee& callee, const TValue& arguments,
+                       const tSourcePos& position);
+
+    // Whether so many separate arguments can simply become the first locals of the call.
+    bool takesDirectly(size_t count) const
+    {
+        // A lone argument is spread over several parameters if it is an array.
+        return bindsDirectly && (count == 1 ? parameters.size() == 1 : count <= parameters.size());
+    }
+
+    // Runs the function in a frame onto which such arguments have been pushed.
+    TValue callDirectly(tFrame& frame, const tSourcePos& position) const;
+
+private:
+    friend class TBuilder;
+
+    struct tParameter {
+        // What the parameter is before it is assigned its argument.
+        TValue blank;
+        // Declares it without an argument.
+        const TExpTerm* declaration;
+    };
+
+    template <typename Bind>
+    TValue enter(tFrame& frame, const tSourcePos& position, Bind bindArguments) const;
+    void bindPushedArguments(tFrame& frame) const;
+    TValue callAccessor(tCallContext& context, const tCallee& callee, const TValue& arguments,
+                        const tSourcePos& position) const;
+    TValue fireEvent(tCallContext& context, tBinding source, const TValue& arguments,
+                     const tSourcePos& position) const;
+
+    const TExpClass& owner;
+    const Kind functionKind;
+    bool bindsDirectly = false;
+    uint32_t localCount = 1;
+    uint32_t resultSlot = 0;
+    // The bytes of stack that the deepest of its terms takes.
+    size_t stackNeed = 0;
+
+    std::vector<tParameter> parameters;
+    // Declares all the parameters from the arguments as one value.
+    TExpTermPointer parameterList;
+    TExpTermPointer resultDeclaration;
+    TExpScope statements;
+
+    const TExpFunction* partner = nullptr;
+    const tMemberDecl listing;
+};
+
+} // namespace Korvane

@@ -1,0 +1,78 @@
+#include "engine/language/runtime/script.h"
+
+#include "engine/language/runtime/global_object.h"
+
+#include <algorithm>
+
+namespace Korvane {
+
+TScript::TScript(TObjectScriptGlobal& global) : owner(global)
+{
+    newClass(u"global", {}).classObject = &global;
+}
+
+TScript::~TScript()
+{
+    for (const auto& type : classes)
+        type->classObject = nullptr;
+}
+
+IGlobal& TScript::global() const
+{
+    return owner;
+}
+
+TExpClass& TScript::newClass(TString name, const tSourcePos& position)
+{
+    return *classes.emplace_back(std::make_shared<TExpClass>(*this, std::move(name), position));
+}
+
+void TScript::addUsing(IClass& named)
+{
+    if (std::ranges::find(used, &named, &TClassPointer::get) == used.end())
+        used.emplace_back(&named);
+}
+
+void TScript::stop()
+{
+    for (tCallContext* context = tThreadState::current().innermost; context;
+         context = context->enclosing) {
+        if (context->script.get() == this)
+            context->fail({{}, Error::stopped});
+    }
+    owner.variables().clear();
+    // The host may hear of a release and compile more classes, so this is no place for iterators.
+    for (size_t i = 0; i < classObjects.size(); ++i)
+        classObjects[i]->variables().clear();
+}
+
+void TScript::end(TObjectPointer keptGlobal)
+{
+    keptOwner = std::move(keptGlobal);
+    globalClass().classObject = nullptr;
+    for (const auto& type : classes)
+        type->ownScript = nullptr;
+}
+
+TObjectScript& TScript::newClassObject(TExpClass& type)
+{
+    return *classObjects.emplace_back(makeUnknown<TObjectScript>(type.shared_from_this()));
+}
+
+void TScript::addGlobalInstance(TObjectScript& instance)
+{
+    std::erase(globalInstances, nullptr);
+    globalInstances.emplace_back(&instance);
+}
+
+void TScript::fitGlobalTables()
+{
+    const uint32_t size = globalClass().layout().size();
+    owner.variables().reserve(size);
+    for (const auto& instance : globalInstances) {
+        if (instance)
+            instance->variables().reserve(size);
+    }
+}
+
+} // namespace Korvane

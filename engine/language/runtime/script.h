@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/language/runtime/class.h"
+#include "engine/object/model/global.h"
+
+namespace Korvane {
+
+class TObjectScriptGlobal;
+
+// All that has been compiled for a global object since it was made or last reset. Code that is
+// running keeps its script alive, so a reset never pulls the tree from under it.
+class TScript : public std::enable_shared_from_this<TScript> {
+public:
+    explicit TScript(TObjectScriptGlobal& global);
+    ~TScript();
+
+    IGlobal& global() const;
+    TObjectScriptGlobal& globalObject() const { return owner; }
+    TExpClass& globalClass() const { return *classes.front(); }
+
+    // An empty class, which belongs to the script. The name is the whole dotted path.
+    TExpClass& newClass(TString name, const tSourcePos& position);
+
+    // In the order of the `using` statements.
+    const std::vector<TClassPointer>& usedClasses() const { return used; }
+    void addUsing(IClass& named);
+
+    // Stops the code of the script that runs on this thread, and releases its variables.
+    void stop();
+    // From now on the script's objects refuse every use. `keptGlobal` is for code that still runs.
+    void end(TObjectPointer keptGlobal);
+
+private:
+    friend class TExpClass;
+
+    TObjectScript& newClassObject(TExpClass& type);
+    void addGlobalInstance(TObjectScript& instance);
+    void fitGlobalTables();
+
+    TObjectScriptGlobal& owner;
+    TObjectPointer keptOwner;
+    std::vector<std::shared_ptr<TExpClass>> classes;
+    std::vector<TUnknownPointerT<TObjectScript>> classObjects;
+    // Objects of the class "global" that a host has made. Their tables grow with the class.
+    std::vector<TUnknownLinkPointerT<TObjectScript>> globalInstances;
+    std::vector<TClassPointer> used;
+};
+
+} // namespace Korvane

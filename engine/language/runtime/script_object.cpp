@@ -1,0 +1,93 @@
+#include "engine/language/runtime/script_object.h"
+
+#include "engine/language/runtime/entry.h"
+
+namespace Korvane {
+
+TObjectScript::TObjectScript(std::shared_ptr<TExpClass> type, const tEventTarget& target)
+    : events(target), table(type->layout().size())
+{
+    setClass(std::move(type));
+}
+
+void TObjectScript::setClass(std::shared_ptr<TExpClass> type)
+{
+    scriptClass = type.get();
+    ownClass = std::move(type);
+}
+
+TObjectPointer TObjectScript::holdFor(const TScript* user)
+{
+    const bool isResident = ownClass->script() == user && ownClass->staticBinding().self == this;
+    return isResident ? nullptr : this;
+}
+
+TUnknownPointerT<TUnknown> TObjectScript::clone()
+{
+    const TUnknownPointerT<TObjectScript> copy = ownClass->newObject({});
+    if (!copy)
+        return nullptr;
+    copy->table.copyFrom(table);
+    if (foreign) {
+        copy->foreign = static_cast<IObject*>(foreign->clone().get());
+        if (!copy->foreign)
+            return nullptr;
+    }
+    return copy;
+}
+
+TValue TObjectScript::getValue()
+{
+    const std::optional<uint32_t> slot = table.defaultSlot();
+    return slot ? getProperty(ownClass->layout().nameOf(*slot).view(), {}).value : TValue();
+}
+
+bool TObjectScript::setValue(const TValue& value)
+{
+    const std::optional<uint32_t> slot = table.defaultSlot();
+    return slot && setProperty(ownClass->layout().nameOf(*slot).view(), value, {}) == Error::ok;
+}
+
+bool TObjectScript::callOperator(Operator code, const TValue& argument, TValue& answer)
+{
+    if (foreign)
+        return callOperatorMethod(code, argument, answer);
+    if (!ownClass->hasOperators())
+        return false;
+    const TString name = operatorMethodName(code);
+    return ownClass->findFunction(name) && !call(name, argument, answer);
+}
+
+TString TObjectScript::dump()
+{
+    const std::shared_ptr<TExpClass> type = ownClass;
+    return TString(u"\nClass: ") + type->name() + u"\n===============\n" +
+           table.dump(type->layout());
+}
+
+tReading TObjectScript::getProperty(const TString& name, const TValue& index, tCaller caller)
+{
+    return getScriptProperty(binding(), name, index, caller);
+}
+
+Error TObjectScript::setProperty(const TString& name, const TValue& value, const TValue& index,
+                                 tCaller caller)
+{
+    return setScriptProperty(binding(), name, value, index, caller);
+}
+
+tErrorInfo TObjectScript::call(const TString& name, const TValue& arguments, TValue& result,
+                               tCaller caller)
+{
+    return callScriptMethod(binding(), name, arguments, result, caller);
+}
+
+tErrorInfo TObjectScript::run(const TValue& arguments, tCaller caller)
+{
+    return enterScript(binding(), caller.context, [&](tCallContext& context) {
+        table.clear();
+        ownClass->initialize(context, *this, arguments, tSourcePos());
+    });
+}
+
+} // namespace Korvane
