@@ -18,8 +18,8 @@
 //
 // Ownership: a handle that a function answers is borrowed. To keep an object, put it in a record.
 //
-// Null: a function that is given a null handle, record or name does nothing, and answers
-// kvlNullArgument or null. Arguments, indexes and results that may be null are marked "optional".
+// Null: a function that is given null for what it needs does nothing, and answers kvlNullArgument
+// or null. What it can do without is called "optional" here.
 //
 // Texts are UTF-16 and end in a zero unit. Names ignore the case of A to Z.
 
@@ -137,8 +137,8 @@ KVL_API void KVL_ReleaseContent(tContent* content);
 KVL_API void KVL_InsertString(tContent* content, const KVL_Char* text);
 KVL_API void KVL_InsertClassName(tContent* content, const KVL_Char* name);
 KVL_API void KVL_InsertBuffer(tContent* content, const void* bytes, int size);
-// These store the address, which has to stay valid for as long as the record is used. What a script
-// keeps of such a record is a copy.
+// These store the address of the host's own memory, which has to stay valid for as long as the
+// record is used. What a script keeps of such a record is a copy.
 KVL_API void KVL_InsertStringRef(tContent* content, const KVL_Char* text);
 KVL_API void KVL_InsertBufferRef(tContent* content, const void* bytes, int size);
 // The elements start as undef, and are filled like any record.
@@ -184,7 +184,8 @@ typedef struct tErrorReport {
         int32_t length;
         // The first line is 0.
         int32_t line;
-        // Tells the source texts apart; -1 if the error has no place.
+        // Texts and files are numbered from 0 as the process first compiles them. It is -1 if the
+        // error has no place.
         int32_t sourceId;
     } position;
 } tErrorReport;
@@ -241,7 +242,7 @@ KVL_API KVL_Class* KVL_ObjectClass(KVL_Object* object);
 KVL_API KVL_Class* KVL_GetClass(KVL_Context* context, const KVL_Char* name);
 KVL_API KVL_Class* KVL_GetSubClass(KVL_Class* outer, const KVL_Char* name);
 
-// The text lasts until the calling thread asks again.
+// The text lasts as long as the library.
 KVL_API const KVL_Char* KVL_ClassName(KVL_Class* described);
 // kvlOk or kvlNoSuchFunction.
 KVL_API int KVL_IsFunction(KVL_Class* described, const KVL_Char* name);

@@ -1,0 +1,263 @@
+#include "engine/api/content.h"
+
+#include "engine/core/block_pool.h"
+#include "engine/core/value/nesting.h"
+
+namespace Korvane::KorvaneExternal {
+namespace {
+
+static_assert(sizeof(tContent) == (sizeof(void*) == 4 ? 16 : 24));
+static_assert(offsetof(tContent, flags) == 4 && offsetof(tContent, data) == 8);
+static_assert(offsetof(tContent, data.array.count) == 8 + sizeof(void*));
+static_assert(offsetof(tContent, data.buffer.count) == 8 + sizeof(void*));
+
+// Arrays that share their elements can be tiny and yet unfold into more records than any memory
+// holds. Those beyond this many come out empty.
+constexpr size_t maxElements = TBlockPool::maxBlockSize / sizeof(tContent);
+
+bool isBorrowed(const tContent& content)
+{
+    return content.flags & kvlBorrowed;
+}
+
+std::span<tContent> elementsOf(const tContent& array)
+{
+    const auto& [elements, count] = array.data.array;
+    return {elements, elements ? count : 0};
+}
+
+TBuffer::Bytes bytesOf(const tContent& buffer)
+{
+    const auto& [bytes, count] = buffer.data.buffer;
+    return {bytes, bytes ? count : 0};
+}
+
+TValue textValue(const tContent& content)
+{
+    const char16_t* text = content.data.text;
+    if (!text)
+        return TValue::sample(TValueType::string);
+    return isBorrowed(content) ? TString(text) : TString::retain(text);
+}
+
+TValue bufferValue(const tContent& content)
+{
+    const TBuffer::Bytes bytes = bytesOf(content);
+    if (bytes.empty())
+        return TValue::sample(TValueType::buffer);
+    return isBorrowed(content) ? TBuffer(bytes) : TBuffer::retain(bytes.data());
+}
+
+TValue arrayValue(const tContent& content)
+{
+    const TNesting nesting = TNesting::ofArrays();
+    if (!nesting)
+        return {};
+    TArray array;
+    if (array.reserve(elementsOf(content).size())) {
+        for (const tContent& element : elementsOf(content))
+            array.append(contentToValue(&element));
+    }
+    return array;
+}
+
+} // namespace
+
+TValue contentToValue(const tContent* content)
+{
+    if (!content)
+        return {};
+    const auto& data = content->data;
+    switch (content->tag) {
+    case kvlBool:
+        return data.boolean != 0;
+    case kvlInt:
+        return data.int32;
+    case kvlUInt:
+        return data.uint32;
+    case kvlInt64:
+        return data.int64;
+    case kvlFloat:
+        return data.real;
+    case kvlString:
+        return textValue(*content);
+    case kvlDate:
+        return TDateTime::fromFileTime(data.date);
+    case kvlArray:
+        return arrayValue(*content);
+    case kvlBuffer:
+        return bufferValue(*content);
+    case kvlObject:
+        return TValue::ofObject(fromHandle(data.object), true, false, {});
+    case kvlClassName:
+        return TValue::ofObject(nullptr, true, false, data.text ? data.text : u"");
+    default:
+        return {};
+    }
+}
+
+TValueType valueTypeOf(int tag)
+{
+    tContent empty;
+    TContent::clear(empty);
+    empty.tag = static_cast<uint32_t>(tag);
+    return contentToValue(&empty).type();
+}
+
+TContent TContent::ofValue(const TValue& value, bool lend)
+{
+    size_t elementsLeft = maxElements;
+    return convert(value, lend, elementsLeft);
+}
+
+TContent TContent::ofText(uint32_t tag, const TString& text)
+{
+    TContent made(tag);
+    made.record.data.text = text.share();
+    return made;
+}
+
+TContent TContent::ofBuffer(const TBuffer& bytes)
+{
+    TContent made(kvlBuffer);
+    if (const uint8_t* shared = bytes.share())
+        made.record.data.buffer = {shared, static_cast<uint32_t>(bytes.size())};
+    return made;
+}
+
+TContent TContent::ofObject(IObject* object)
+{
+    TContent made(kvlObject);
+    made.record.data.object = toHandle(TObjectPointer(object).detach());
+    return made;
+}
+
+TContent TContent::ofArray(uint32_t count)
+{
+    TContent made(kvlArray);
+    const uint64_t size = uint64_t{count} * sizeof(tContent);
+    if (void* block = count > 0 ? TBlockPool::alloc(size).address : nullptr) {
+        std::memset(block, 0, static_cast<size_t>(size));
+        made.record.data.array = {static_cast<tContent*>(block), count};
+    }
+    return made;
+}
+
+TContent TContent::borrowing(const char16_t* text)
+{
+    TContent made(kvlString);
+    made.record.flags = kvlBorrowed;
+    made.record.data.text = text;
+    return made;
+}
+
+TContent TContent::borrowing(const uint8_t* bytes, uint32_t count)
+{
+    TContent made(kvlBuffer);
+    made.record.flags = kvlBorrowed;
+    made.record.data.buffer = {bytes, count};
+    return made;
+}
+
+TContent TContent::copyOf(const tContent& source)
+{
+    switch (source.tag) {
+    case kvlString:
+    case kvlClassName:
+        return ofText(source.tag, source.data.text);
+    case kvlBuffer:
+        return ofBuffer(TBuffer(bytesOf(source)));
+    case kvlObject:
+        return ofObject(fromHandle(source.data.object));
+    case kvlArray: {
+        const TNesting nesting = TNesting::ofArrays();
+        if (!nesting)
+            return {};
+        TContent made = ofArray(static_cast<uint32_t>(elementsOf(source).size()));
+        const tContent* original = source.data.array.elements;
+        for (tContent& element : elementsOf(made.record))
+            copyOf(*original++).moveTo(element);
+        return made;
+    }
+    default:
+        TContent made(source.tag);
+        made.record.data = source.data;
+        return made;
+    }
+}
+
+TContent TContent::convert(const TValue& value, bool lend, size_t& elementsLeft)
+{
+    const auto plain = [](uint32_t tag, auto bits) {
+        TContent made(tag);
+        std::memcpy(&made.record.data, &bits, sizeof bits);
+        return made;
+    };
+
+    switch (value.type()) {
+    case TValueType::undef:
+        break;
+    case TValueType::boolean:
+        return plain(kvlBool, value.asBool());
+    case TValueType::int32:
+        return plain(kvlInt, value.asInt());
+    case TValueType::uint32:
+        return plain(kvlUInt, value.asUInt());
+    case TValueType::int64:
+        return plain(kvlInt64, value.asInt64());
+    case TValueType::real:
+        return plain(kvlFloat, value.asFloat());
+    case TValueType::date:
+        return plain(kvlDate, value.asDate().toFileTime());
+    case TValueType::string:
+        return lend ? borrowing(value.asString().c_str()) : ofText(kvlString, value.asString());
+    case TValueType::buffer: {
+        const TBuffer& bytes = value.asBuffer();
+        const auto count = static_cast<uint32_t>(bytes.size());
+        return lend ? borrowing(count > 0 ? bytes.data() : nullptr, count) : ofBuffer(bytes);
+    }
+    case TValueType::object:
+        return ofObject(objectOf(value));
+    case TValueType::array:
+        return convertArray(value.asArray(), lend, elementsLeft);
+    }
+    return {};
+}
+
+TContent TContent::convertArray(const TArray& array, bool lend, size_t& elementsLeft)
+{
+    const TNesting nesting = TNesting::ofArrays();
+    if (!nesting)
+        return {};
+    TContent made = ofArray(array.count() <= elementsLeft ? array.count() : 0);
+    elementsLeft -= made.record.data.array.count;
+    const tNamedValue* original = array.begin();
+    for (tContent& element : elementsOf(made.record))
+        convert(original++->value, lend, elementsLeft).moveTo(element);
+    return made;
+}
+
+void TContent::releasePayload(const tContent& content)
+{
+    if (content.tag == kvlObject)
+        TObjectPointer::adopt(fromHandle(content.data.object));
+    if (isBorrowed(content))
+        return;
+
+    switch (content.tag) {
+    case kvlString:
+    case kvlClassName:
+        TString::adopt(content.data.text);
+        break;
+    case kvlBuffer:
+        TBuffer::adopt(content.data.buffer.bytes);
+        break;
+    case kvlArray:
+        for (const tContent& element : elementsOf(content))
+            release(element);
+        TBlockPool::free(content.data.array.elements);
+        break;
+    }
+}
+
+} // namespace Korvane::KorvaneExternal

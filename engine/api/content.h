@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/api/handles.h"
+
+#include <cstring>
+
+namespace Korvane::KorvaneExternal {
+
+// Null is undef. The value shares nothing that the record only borrows.
+TValue contentToValue(const tContent* content);
+// The type of value that records with the tag turn into.
+TValueType valueTypeOf(int tag);
+
+// A record that is released with its scope. When memory runs out, the makers answer an empty
+// content of the right kind.
+class TContent {
+public:
+    TContent() { clear(record); }
+    TContent(TContent&& other) noexcept : record(other.record) { clear(other.record); }
+    ~TContent() { release(record); }
+
+    // A lent record borrows the value's texts and bytes.
+    static TContent ofValue(const TValue& value, bool lend = false);
+    static TContent ofText(uint32_t tag, const TString& text);
+    static TContent ofBuffer(const TBuffer& bytes);
+    static TContent ofObject(IObject* object);
+    static TContent ofArray(uint32_t count);
+    static TContent borrowing(const char16_t* text);
+    static TContent borrowing(const uint8_t* bytes, uint32_t count);
+    static TContent copyOf(const tContent& source);
+
+    tContent* get() { return &record; }
+    // Takes the place of what the host's record holds, which is released last.
+    void moveTo(tContent& target) && { std::swap(record, target); }
+
+    static void clear(tContent& content) { std::memset(&content, 0, sizeof content); }
+
+private:
+    explicit TContent(uint32_t tag) : TContent() { record.tag = tag; }
+
+    static TContent convert(const TValue& value, bool lend, size_t& elementsLeft);
+    static TContent convertArray(const TArray& array, bool lend, size_t& elementsLeft);
+
+    static void release(const tContent& content)
+    {
+        if (content.tag >= kvlString)
+            releasePayload(content);
+    }
+
+    static void releasePayload(const tContent& content);
+
+    tContent record;
+};
+
+// A value as a callback sees it. Its texts and bytes stay whatever the callback does to the script.
+class TLentContent {
+public:
+    explicit TLentContent(const TValue& value)
+        : lender(value), content(TContent::ofValue(lender, true))
+    {}
+
+    tContent* get() { return content.get(); }
+
+private:
+    const TValue lender;
+    TContent content;
+};
+
+} // namespace Korvane::KorvaneExternal

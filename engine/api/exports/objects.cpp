@@ -1,0 +1,138 @@
+#include "engine/api/content.h"
+#include "engine/api/exports/guarded.h"
+#include "engine/api/library.h"
+
+using namespace Korvane;
+using namespace Korvane::KorvaneExternal;
+
+namespace {
+
+// The work answers whether it has succeeded. The object lives until then, even if a callback
+// releases it or its context.
+int useObject(KVL_Object* handle, auto work)
+{
+    if (!handle)
+        return kvlNullArgument;
+    return guarded(kvlFailed, [&]() -> int {
+        const TObjectPointer object = fromHandle(handle);
+        const bool succeeded = work(*object);
+        return succeeded ? kvlOk : kvlFailed;
+    });
+}
+
+// Where to look for a property that the object itself does not have.
+IScope* staticScopeBeside(IObject& object)
+{
+    IClass* ownClass = object.getClass();
+    IScope* statics = ownClass ? ownClass->staticScope() : nullptr;
+    return statics != &object.scope() ? statics : nullptr;
+}
+
+void deliver(const TValue& value, tContent* result)
+{
+    if (result)
+        TContent::ofValue(value).moveTo(*result);
+}
+
+} // namespace
+
+int KVL_Call(KVL_Object* object, const tContent* arguments)
+{
+    return useObject(object,
+                     [&](IObject& used) { return !used.scope().run(contentToValue(arguments)); });
+}
+
+int KVL_CallFunction(KVL_Object* object, const KVL_Char* name, const tContent* arguments,
+                     tContent* result)
+{
+    if (!name)
+        return kvlNullArgument;
+    return useObject(object, [&](IObject& used) {
+        TValue answer;
+        if (used.scope().call(name, contentToValue(arguments), answer))
+            return false;
+        deliver(answer, result);
+        return true;
+    });
+}
+
+int KVL_GetProperty(KVL_Object* object, const KVL_Char* name, tContent* result,
+                    const tContent* index)
+{
+    if (!name)
+        return kvlNullArgument;
+    return useObject(object, [&](IObject& used) {
+        const TString property = name;
+        const TValue key = contentToValue(index);
+        tReading reading = used.scope().getProperty(property, key);
+        if (IScope* statics = reading ? nullptr : staticScopeBeside(used))
+            reading = statics->getProperty(property, key);
+        if (!reading)
+            return false;
+        deliver(reading.value, result);
+        return true;
+    });
+}
+
+int KVL_SetProperty(KVL_Object* object, const KVL_Char* name, const tContent* value,
+                    const tContent* index)
+{
+    if (!name)
+        return kvlNullArgument;
+    return useObject(object, [&](IObject& used) {
+        const TString property = name;
+        const TValue assigned = contentToValue(value);
+        const TValue key = contentToValue(index);
+        Error error = used.scope().setProperty(property, assigned, key);
+        const bool isMissing = error == Error::variableNotFound || error == Error::notDeclared;
+        if (IScope* statics = isMissing ? staticScopeBeside(used) : nullptr)
+            error = statics->setProperty(property, assigned, key);
+        return error == Error::ok;
+    });
+}
+
+KVL_Class* KVL_ObjectClass(KVL_Object* object)
+{
+    if (!object)
+        return nullptr;
+    return guarded(nullptr, [&] { return toClassHandle(fromHandle(object)->getClass()); });
+}
+
+KVL_Class* KVL_GetSubClass(KVL_Class* outer, const KVL_Char* name)
+{
+    if (!outer || !name)
+        return nullptr;
+    return guarded(nullptr, [&] { return toClassHandle(fromHandle(outer)->findSubClass(name)); });
+}
+
+const KVL_Char* KVL_ClassName(KVL_Class* described)
+{
+    if (!described)
+        return nullptr;
+    return guarded(u"", [&] { return lastingText(fromHandle(described)->name()); });
+}
+
+int KVL_IsFunction(KVL_Class* described, const KVL_Char* name)
+{
+    if (!described || !name)
+        return kvlNullArgument;
+    return guarded(kvlFailed, [&]() -> int {
+        return fromHandle(described)->findMethod(name) ? kvlOk : kvlNoSuchFunction;
+    });
+}
+
+int KVL_CreateInstance(KVL_Class* instantiated, tContent* result, const tContent* arguments,
+                       KVL_Object* owner, const KVL_Char* memberName)
+{
+    if (!instantiated || !result)
+        return kvlNullArgument;
+    return guarded(kvlFailed, [&]() -> int {
+        const TClassPointer maker = fromHandle(instantiated);
+        tEventTarget target;
+        if (owner && memberName)
+            target = {memberName, fromHandle(owner)};
+        const TObjectPointer instance = maker->createInstance(contentToValue(arguments), target);
+        TContent::ofObject(instance.get()).moveTo(*result);
+        return instance ? kvlOk : kvlFailed;
+    });
+}

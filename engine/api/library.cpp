@@ -1,0 +1,68 @@
+#include "engine/api/library.h"
+
+#include "engine/core/immortal.h"
+#include "engine/core/scope_guard.h"
+#include "engine/language/source/source_registry.h"
+#include "engine/object/registry/export_registry.h"
+#include "engine/object/registry/system_import.h"
+#include "engine/system/system_classes.h"
+
+#include <set>
+
+namespace Korvane::KorvaneExternal {
+namespace {
+
+struct tLibrary {
+    std::mutex engineLock;
+    bool started = false;
+    std::set<std::u16string, std::less<>> texts;
+};
+
+tLibrary& library()
+{
+    static TImmortal<tLibrary> state;
+    return *state;
+}
+
+// Every kind that scripts can import from or export to. None does any work before its first use.
+void addKinds()
+{
+    auto system = std::make_unique<TImportSystem>();
+    registerSystemClasses(*system);
+    TImportRegistry::instance().add(std::move(system));
+}
+
+// Contexts that the host has not released are left as they are.
+void engineShutdown()
+{
+    tLibrary& state = library();
+    if (std::exchange(state.started, false)) {
+        TImportRegistry::instance().clear();
+        TExportRegistry::instance().clear();
+        TSourceRegistry::instance().clear();
+    }
+    state.texts.clear();
+}
+
+const TScopeExit atUnload(engineShutdown);
+
+} // namespace
+
+void engineStartup()
+{
+    tLibrary& state = library();
+    const std::lock_guard lock(state.engineLock);
+    if (!state.started)
+        addKinds();
+    state.started = true;
+}
+
+const char16_t* lastingText(std::u16string_view text)
+{
+    tLibrary& state = library();
+    const std::lock_guard lock(state.engineLock);
+    const auto known = state.texts.find(text);
+    return (known != state.texts.end() ? known : state.texts.emplace(text).first)->c_str();
+}
+
+} // namespace Korvane::KorvaneExternal
