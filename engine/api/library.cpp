@@ -2,6 +2,7 @@
 
 #include "engine/core/immortal.h"
 #include "engine/core/scope_guard.h"
+#include "engine/core/value/value.h"
 #include "engine/language/source/source_registry.h"
 #include "engine/object/registry/export_registry.h"
 #include "engine/object/registry/system_import.h"
@@ -42,6 +43,7 @@ void engineShutdown()
         TSourceRegistry::instance().clear();
     }
     state.texts.clear();
+    TValue::forgetClassNames();
 }
 
 const TScopeExit atUnload(engineShutdown);

@@ -8,7 +8,7 @@ class TDllClass;
 
 // An object whose members the host serves: an instance of a class that it has declared, or that
 // class itself.
-class TDllObject : public IObject, private IScope {
+class TDllObject : public IObject, protected IScope {
 public:
     // The stored properties, by slot. Those declared after the instance was made have none.
     using Variables = std::vector<std::optional<TValue>>;

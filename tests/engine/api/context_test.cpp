@@ -1,0 +1,271 @@
+#include "tests/engine/api/record.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+namespace {
+
+class Context : public testing::Test {
+protected:
+    ~Context() override { KVL_ReleaseContext(context); }
+
+    void run(const char16_t* text)
+    {
+        ASSERT_EQ(KVL_Compile(context, text), kvlOk) << error();
+        ASSERT_EQ(KVL_Call(script, nullptr), kvlOk) << error();
+    }
+
+    std::string error() const
+    {
+        const tErrorReport& report = *KVL_GetError(context);
+        const std::string place =
+            report.position.sourceId < 0 ? "" : " in line " + std::to_string(report.position.line);
+        return std::to_string(report.code) + " " + platform::toUtf8(report.message) + place;
+    }
+
+    void listen(std::function<int(tContent& result)> newListener)
+    {
+        listener = std::move(newListener);
+        const KVL_EventCallback forward = [](KVL_Context* context, const char16_t* name,
+                                             tContent* arguments, tContent* result, void* cookie) {
+            auto& self = *static_cast<Context*>(cookie);
+            EXPECT_EQ(context, self.context);
+            const int answer = self.listener(*result);
+            self.heard += platform::toUtf8(name) + " " + show(*arguments) + "; ";
+            return answer;
+        };
+        KVL_RegisterEventCallback(context, u"host", forward, this);
+    }
+
+    KVL_Context* context = KVL_CreateContext();
+    KVL_Object* script = KVL_ContextObject(context);
+    std::function<int(tContent& result)> listener;
+    std::string heard;
+};
+
+TEST_F(Context, KeepsTheLastErrorUntilTheNextCompile)
+{
+    EXPECT_EQ(error(), "0 Ok");
+    EXPECT_EQ(KVL_Compile(context, u"\nelse\n"), kvlFailed);
+    EXPECT_EQ(error(), "30 Else without if in line 1");
+
+    run(u"function good() { return 1 }\n\nfunction bad() { return missing }\n");
+    EXPECT_EQ(error(), "0 Ok");
+    Record result = u"untouched";
+    EXPECT_EQ(KVL_CallFunction(script, u"bad", nullptr, &result), kvlFailed);
+    EXPECT_EQ(show(result), "'untouched'");
+    EXPECT_EQ(KVL_CallFunction(script, u"good", nullptr, nullptr), kvlOk);
+    KVL_ClearCompile(context);
+    EXPECT_EQ(error(), "7 Variable not found in line 2");
+}
+
+TEST_F(Context, CompilesAddUpUntilTheyAreCleared)
+{
+    const support::TempFolder folder;
+    folder.write("sum.kvx", "function sum(a, b) { return a + b + count }\n");
+    run(u"dim count = 0\ncount++\n");
+    EXPECT_EQ(KVL_CompileFile(context, folder.widePath("none").c_str()), kvlFailed);
+    EXPECT_EQ(error(), "45 Error opening include file");
+    EXPECT_EQ(KVL_CompileFile(context, folder.widePath("sum").c_str()), kvlOk);
+    EXPECT_EQ(KVL_Call(script, nullptr), kvlOk);
+    EXPECT_EQ(call(script, u"SUM", Record::list({20, 21})), "42");
+
+    KVL_Class* global = KVL_ObjectClass(script);
+    EXPECT_EQ(KVL_IsFunction(global, u"sum"), kvlOk);
+    KVL_ClearCompile(context);
+    EXPECT_EQ(KVL_IsFunction(global, u"sum"), kvlNoSuchFunction);
+    EXPECT_EQ(get(script, u"count"), "failed");
+}
+
+TEST_F(Context, ReadsAndWritesProperties)
+{
+    run(u"dim n as int\ndim list = (1, 2)\nconst fixed = 1\n"
+        u"property get broken { return missing }\n");
+    EXPECT_EQ(set(script, u"n", u"12"), kvlOk);
+    EXPECT_EQ(set(script, u"list", u"x", 1), kvlOk);
+    EXPECT_EQ(get(script, u"n") + get(script, u"list") + get(script, u"list", 0), "12[1, 'x']1");
+    EXPECT_EQ(get(script, u"list", 9), "undef");
+
+    EXPECT_EQ(set(script, u"fixed", 2), kvlFailed);
+    EXPECT_EQ(set(script, u"missing", 2), kvlFailed);
+    EXPECT_EQ(get(script, u"broken"), "failed");
+}
+
+TEST_F(Context, MakesInstancesThatHaveAnOwner)
+{
+    run(u"dim rung = 0\nfunction on_door_ring(n) { rung = n }\n"
+        u"class House {\n class Bell {\n  static dim made = 0\n  dim tone constructor\n"
+        u"  event ring(n)\n  function press() { ring(tone) }\n }\n}\n");
+    EXPECT_EQ(KVL_GetClass(context, u"Bell"), nullptr);
+    KVL_Class* bellClass = KVL_GetSubClass(KVL_GetClass(context, u"house"), u"Bell");
+    Record bell;
+    ASSERT_EQ(KVL_CreateInstance(bellClass, &bell, nullptr, script, u"door"), kvlOk);
+    EXPECT_EQ(show(bell), "House.Bell");
+    ASSERT_EQ(KVL_Call(bell.data.object, Record(440).get()), kvlOk);
+    call(bell.data.object, u"press");
+    EXPECT_EQ(get(script, u"rung"), "440");
+
+    EXPECT_EQ(set(bell.data.object, u"made", 3), kvlOk);
+    EXPECT_EQ(get(bell.data.object, u"made"), "3");
+
+    KVL_ReleaseContext(std::exchange(context, nullptr));
+    EXPECT_EQ(call(bell.data.object, u"press"), "failed");
+}
+
+TEST_F(Context, HandsEventsToTheHost)
+{
+    run(u"event ask(a, b)\ndim text = \"kept\" + 1\nfunction go() { return ask(text, 2) }\n");
+    EXPECT_EQ(call(script, u"go"), "undef");
+
+    listen([&](tContent& result) {
+        set(script, u"text", 0);
+        KVL_InsertStringRef(&result, u"answer");
+        return 0;
+    });
+    EXPECT_EQ(call(script, u"go"), "'answer'");
+    EXPECT_EQ(heard, "on_host_ask [&'kept1', 2]; ");
+}
+
+TEST_F(Context, ARefusedEventStopsTheScriptWithoutAnError)
+{
+    run(u"event ask()\nfunction go() {\n ask()\n ask()\n}\n");
+    listen([](tContent& result) {
+        KVL_InsertString(&result, u"released unread");
+        return 3;
+    });
+    EXPECT_EQ(call(script, u"go"), "failed");
+    EXPECT_EQ(heard, "on_host_ask undef; ");
+    EXPECT_EQ(error(), "0 Ok");
+}
+
+TEST_F(Context, ACallbackMayClearOrReleaseIt)
+{
+    const char16_t* text = u"event ask(n)\nfunction go(n) {\n ask(n)\n ask(0)\n}\n";
+    run(text);
+    listen([&](tContent&) {
+        KVL_ClearCompile(context);
+        return 0;
+    });
+    EXPECT_EQ(call(script, u"go", 1), "failed");
+
+    run(text);
+    listen([&](tContent&) {
+        KVL_ReleaseContext(std::exchange(context, nullptr));
+        return 0;
+    });
+    EXPECT_EQ(call(script, u"go", 2), "failed");
+    EXPECT_EQ(heard, "on_host_ask 1; on_host_ask 2; ");
+}
+
+TEST_F(Context, SurvivesEndlessRecursionThroughTheHost)
+{
+    run(u"event ask()\nfunction go() { ask() }\nfunction one() { return 1 }\n");
+    listen([&](tContent&) {
+        KVL_CallFunction(script, u"go", nullptr, nullptr);
+        return 0;
+    });
+    EXPECT_EQ(call(script, u"go"), "failed");
+    EXPECT_EQ(KVL_GetError(context)->code, 51u);
+    EXPECT_EQ(call(script, u"one"), "1");
+}
+
+TEST_F(Context, SurvivesACallbackThatThrows)
+{
+    run(u"event ask()\nfunction go() { ask() }\nfunction one() { return 1 }\n");
+    listen([](tContent&) -> int { throw std::runtime_error("from the host"); });
+    EXPECT_EQ(call(script, u"go"), "failed");
+    EXPECT_EQ(call(script, u"one"), "1");
+}
+
+TEST_F(Context, ImportsWhatIsListedAndAllowed)
+{
+    EXPECT_NE(platform::toUtf8(KVL_GetBuiltInClasses()).find("sys.Stream\r\nsys.Timer\r\n"),
+              std::string::npos);
+    EXPECT_EQ(KVL_SetClassAccessFilter(context, u"sys;Math"), kvlOk);
+    EXPECT_EQ(KVL_Compile(context, u"import sys.File\n"), kvlFailed);
+    EXPECT_EQ(error(), "41 Import class not found in line 0");
+    run(u"import sys.Math\n");
+
+    Record instance = 1;
+    EXPECT_EQ(
+        KVL_CreateInstance(KVL_GetClass(context, u"Math"), &instance, nullptr, nullptr, nullptr),
+        kvlFailed);
+    EXPECT_EQ(show(instance), "null");
+}
+
+TEST_F(Context, RefusesNull)
+{
+    Record record;
+    KVL_Class* global = KVL_ObjectClass(script);
+    const int answers[] = {
+        KVL_Compile(nullptr, u""),
+        KVL_Compile(KVL_NO_CONTEXT, u""),
+        KVL_Compile(context, nullptr),
+        KVL_CompileFile(context, nullptr),
+        KVL_SetClassAccessFilter(nullptr, u""),
+        KVL_SetupDebugServer(nullptr, nullptr),
+        KVL_Call(nullptr, nullptr),
+        KVL_CallFunction(script, nullptr, nullptr, nullptr),
+        KVL_GetProperty(script, nullptr, nullptr, nullptr),
+        KVL_SetProperty(script, nullptr, nullptr, nullptr),
+        KVL_IsFunction(nullptr, u""),
+        KVL_IsFunction(global, nullptr),
+        KVL_CreateInstance(nullptr, &record, nullptr, nullptr, nullptr),
+        KVL_CreateInstance(global, nullptr, nullptr, nullptr, nullptr),
+        KVL_ConvertVariant(kvlInt, nullptr),
+        KVL_DeclareUserClassFunction(script, u"f", 0, 0, nullptr, nullptr),
+        KVL_DeclareUserClassProperty(nullptr, u"p", 0, 0, nullptr, nullptr, nullptr),
+        KVL_SetUserClassCookie(nullptr, nullptr),
+        KVL_SetUserObjectCookie(script, nullptr),
+    };
+    for (const int& answer : answers)
+        EXPECT_EQ(answer, kvlNullArgument) << "number " << &answer - answers;
+
+    const void* handles[] = {
+        KVL_ContextObject(nullptr),
+        KVL_GetError(nullptr),
+        KVL_GetClass(nullptr, u""),
+        KVL_GetClass(context, nullptr),
+        KVL_ClassName(nullptr),
+        KVL_RegisterUserClass(nullptr, u"C"),
+        KVL_RegisterUserClass(context, nullptr),
+        KVL_UserClass(nullptr),
+        KVL_UserObjectStatic(nullptr),
+        KVL_GetUserClassCookie(script),
+        KVL_GetUserObjectCookie(nullptr),
+    };
+    for (const void*& handle : handles)
+        EXPECT_EQ(handle, nullptr) << "number " << &handle - handles;
+
+    KVL_Initialize(nullptr);
+    KVL_ReleaseContent(nullptr);
+    KVL_CopyContent(&record, nullptr);
+    KVL_AssignContent(nullptr, &record);
+    KVL_ClearCompile(nullptr);
+    KVL_RegisterEventCallback(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(KVL_SetupDebugServer(context, nullptr), kvlOk);
+}
+
+// The sanitizers judge this one for leaks and races.
+TEST(Contexts, ComeAndGoOnSeveralThreads)
+{
+    const auto work = [] {
+        for (int round = 0; round < 5000; ++round) {
+            KVL_Context* context = KVL_CreateContext();
+            KVL_Object* script = KVL_ContextObject(context);
+            KVL_Compile(context, u"import sys.File\nclass Box {\n dim item = \"a\" + 1\n}\n"
+                                 u"dim all = (new Box(), new File())\n");
+            KVL_Call(script, nullptr);
+            const std::string all = get(script, u"all");
+            KVL_ReleaseContext(context);
+            ASSERT_EQ(all, "[Box, File]");
+        }
+    };
+    const std::jthread other(work);
+    work();
+}
+
+} // namespace
