@@ -6,7 +6,6 @@
 #include "engine/language/source/source_registry.h"
 #include "engine/object/registry/export_registry.h"
 #include "engine/object/registry/system_import.h"
-#include "engine/system/system_classes.h"
 
 #include <set>
 
@@ -29,7 +28,6 @@ tLibrary& library()
 void addKinds()
 {
     auto system = std::make_unique<TImportSystem>();
-    registerSystemClasses(*system);
     TImportRegistry::instance().add(std::move(system));
 }
 

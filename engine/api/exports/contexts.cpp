@@ -2,7 +2,6 @@
 #include "engine/api/exports/guarded.h"
 #include "engine/api/library.h"
 #include "engine/object/registry/import_registry.h"
-#include "engine/system/timer.h"
 
 using namespace Korvane;
 using namespace Korvane::KorvaneExternal;
@@ -105,8 +104,7 @@ void KVL_RegisterEventCallback(KVL_Context* context, const KVL_Char* name,
     useContext(context, [&](tGlobal& used) { used.setEventCallback(name, callback, cookie); });
 }
 
-int KVL_CallTimer(int elapsedMs)
+int KVL_CallTimer(int)
 {
-    // After a failure the timers are still there, so the host is asked to call again.
-    return guarded(0, [&]() -> int { return TSysTimer::tick(elapsedMs); });
+    return -1;
 }

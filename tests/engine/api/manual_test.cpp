@@ -2,13 +2,13 @@
 
 // The C examples of docs/embedding.md are one program, and its text blocks are what that prints.
 extern "C" int manualMain();
+constexpr char promisedOutput[] =
+#include "manual_output.inc"
+    ;
 
 TEST(EmbeddingManual, PrintsWhatItSays)
 {
     testing::internal::CaptureStdout();
-    const int status = manualMain();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-#include "manual_output.inc"
-    );
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(manualMain(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), promisedOutput);
 }
