@@ -2,18 +2,20 @@
 # mirrors, without root and without touching the system's apt state.
 # shellcheck shell=bash
 
-# usePrivateApt FOLDER deb|deb-src ARCHITECTURE
-# Makes the functions below work on lists of this kind, kept in the folder.
+# usePrivateApt FOLDER deb|deb-src ARCHITECTURE [RELEASE]
+# Makes the function below work on lists of this kind, kept in the folder. They are those of the
+# machine's own Debian release, unless another is named.
 usePrivateApt() {
     local folder=$1 type=$2 architecture=$3 codename
     local keyring=/usr/share/keyrings/debian-archive-keyring.gpg
     codename=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
+    local release=${4:-$codename}
     mkdir -p "$folder"/{lists/partial,cache,sources.list.d}
 
     # shellcheck disable=SC2016
     apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' |
-        grep -E " ($codename|stable|oldstable)(-updates|-security)? main$" | sort -u |
-        sed "s|^|$type [signed-by=$keyring] |" >"$folder/sources.list"
+        sed -nE "s/ ($codename|stable|oldstable)((-updates|-security)? main)$/ $release\2/p" |
+        sort -u | sed "s|^|$type [signed-by=$keyring] |" >"$folder/sources.list"
 
     aptConfig=$folder/apt.conf
     cat >"$aptConfig" <<END
