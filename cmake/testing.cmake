@@ -58,12 +58,6 @@ function(korvane_test name)
         add_dependencies(${name} ${arg_MODULES})
     endif()
 
-    # A 32-bit program takes a minute or two to start here, so tests/win32 stands in for them all.
-    if(KORVANE_WIN32 AND NOT "win32" IN_LIST arg_LABELS)
-        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
-        return()
-    endif()
-
     set(runner ${CMAKE_CROSSCOMPILING_EMULATOR})
     if(WIN32 AND arg_DISPLAY)
         list(APPEND runner --display)

@@ -1,5 +1,5 @@
-# What the 64-bit and the 32-bit Wine runner share.
-# shellcheck shell=bash disable=SC2034
+# What the 64-bit and the 32-bit Wine runner share. Each sets the array "wine" to its loader.
+# shellcheck shell=bash disable=SC2034,SC2154
 
 wineVersion=$(dpkg-query -W -f '${Version}' wine)
 
@@ -14,14 +14,37 @@ unset DISPLAY WAYLAND_DISPLAY WINEARCH
 # Processes to end along with the prefix.
 helpers=()
 
-# Sets WINEPREFIX to an empty folder. It is removed when the script ends, and all that runs in it.
-useTemporaryPrefix() {
+# makeTemplate [COMMAND...]
+# Makes the current folder a Wine prefix, and runs the command in it.
+makeTemplate() {
+    export WINEPREFIX=$PWD
+    "${wine[@]}" wineboot --init
+    (($# == 0)) || "${wine[@]}" "$@"
+    wineserver --wait
+    # Wine links Documents and the like to the real ones, which tests have no business in.
+    local link
+    find drive_c/users -type l | while read -r link; do
+        rm "$link"
+        mkdir "$link"
+    done
+    echo disable >.update-timestamp
+}
+
+# useCopyOf TEMPLATE
+# Sets WINEPREFIX to a copy. It is removed when the script ends, and all that runs in it.
+useCopyOf() {
+    local template=$1
     WINEPREFIX=$(mktemp -d -t korvane-wine.XXXXXX)
     export WINEPREFIX
     # Debian's Wine keeps the server's socket in the temporary folder and never removes it.
     export TMPDIR=$WINEPREFIX/tmp
-    mkdir "$TMPDIR"
+    mkdir "$TMPDIR" "$WINEPREFIX/drive_c"
     trap removePrefix EXIT
+
+    # The template is 700 MB, nearly all of it programs that no test writes to.
+    cp -a "$template"/{*.reg,.update-timestamp,dosdevices} "$WINEPREFIX"
+    cp -a "$template/drive_c/users" "$WINEPREFIX/drive_c"
+    ln -s "$template"/drive_c/{windows,Program*} "$WINEPREFIX/drive_c"
 }
 
 removePrefix() {
@@ -30,9 +53,9 @@ removePrefix() {
     rm -rf "$WINEPREFIX"
 }
 
-# runUnderWine COMMAND...
-# Runs the command as a job, so that a signal to the script is acted on at once.
+# runUnderWine PROGRAM [ARGUMENT...]
+# Runs the program as a job, so that a signal to the script is acted on at once.
 runUnderWine() {
-    "$@" <&0 &
+    "${wine[@]}" "$@" <&0 &
     wait $!
 }
