@@ -14,12 +14,10 @@ unset DISPLAY WAYLAND_DISPLAY WINEARCH
 # Processes to end along with the prefix.
 helpers=()
 
-# makeTemplate [COMMAND...]
-# Makes the current folder a Wine prefix, and runs the command in it.
+# Makes the current folder a Wine prefix.
 makeTemplate() {
     export WINEPREFIX=$PWD
     "${wine[@]}" wineboot --init
-    (($# == 0)) || "${wine[@]}" "$@"
     wineserver --wait
     # Wine links Documents and the like to the real ones, which tests have no business in.
     local link
