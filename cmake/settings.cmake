@@ -51,10 +51,11 @@ else()
 endif()
 
 if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
-    set(KORVANE_WIN32 ON)
     # x87 arithmetic would round differently from the other builds. SSE2 wants a stack aligned to
     # 16 bytes, and a host built by another compiler gives us only 4.
     add_compile_options(-msse2 -mfpmath=sse -mstackrealign -mincoming-stack-boundary=2)
+    # Our own hosts and tests make their calls like such a host.
+    set(KORVANE_HOST_OPTIONS -mpreferred-stack-boundary=2)
     # Our own programs have no more stack than the emulator: 1 MB.
     string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--stack,0x100000")
 elseif(WIN32)

@@ -22,7 +22,7 @@ add_compile_definitions(KORVANE_SOURCE_DIR="${drive}${PROJECT_SOURCE_DIR}"
 # Tests take far longer to compile than to run. Unoptimised and with GoogleTest precompiled, they
 # compile in a quarter of the time. The header and its users need the same flags.
 function(korvane_compile_as_test target)
-    target_compile_options(${target} PRIVATE -O0 -Wno-error=invalid-pch)
+    target_compile_options(${target} PRIVATE -O0 -Wno-error=invalid-pch ${KORVANE_HOST_OPTIONS})
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF
                                                CXX_COMPILER_LAUNCHER "")

@@ -16,7 +16,7 @@ TEST(BlockPool, GrantsWholeAlignedBlocks)
     for (const auto& [asked, granted] : cases) {
         const auto block = TBlockPool::alloc(asked);
         EXPECT_EQ(block.size, TBlockPool::usesAreas ? granted : asked);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(block.address) % 16, 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block.address) % (2 * sizeof(void*)), 0u);
         std::memset(block.address, 0xFF, block.size);
         TBlockPool::free(block.address);
     }

@@ -1,0 +1,67 @@
+# What `cmake --install` and tools/package deliver.
+
+set(KORVANE_MODULES KorvaneDll cuebridge memvault dialbox reelcast loopshot)
+set(programs kvxrun emuhost)
+foreach(target ${KORVANE_MODULES} ${programs})
+    if(NOT TARGET ${target})
+        message(STATUS "${target} is not part of this build")
+        list(REMOVE_ITEM KORVANE_MODULES ${target})
+        list(REMOVE_ITEM programs ${target})
+    endif()
+endforeach()
+
+# Modules and programs share one folder, because they look for one another beside themselves.
+if(WIN32)
+    set(KORVANE_MODULE_FOLDER bin)
+    set(documents .)
+else()
+    set(KORVANE_MODULE_FOLDER lib/korvane)
+    set(documents share/doc/korvane)
+endif()
+
+foreach(target ${KORVANE_MODULES} ${programs})
+    if(WIN32 AND NOT target STREQUAL KorvaneDll)
+        # Without an import library, as nothing links against a plugin.
+        install(TARGETS ${target} RUNTIME DESTINATION bin ARCHIVE EXCLUDE_FROM_ALL)
+    else()
+        install(TARGETS ${target} RUNTIME DESTINATION ${KORVANE_MODULE_FOLDER}
+                                  LIBRARY DESTINATION ${KORVANE_MODULE_FOLDER})
+    endif()
+endforeach()
+
+install(FILES engine/api/korvane.h plugins/interface/korvane_plugin.h DESTINATION include)
+install(DIRECTORY docs DESTINATION ${documents})
+install(FILES README.md DESTINATION ${documents} OPTIONAL)
+
+file(GLOB_RECURSE samples RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS examples/*.kvx)
+foreach(sample ${samples})
+    cmake_path(GET sample PARENT_PATH folder)
+    install(FILES ${sample} DESTINATION ${documents}/${folder})
+endforeach()
+
+if(WIN32)
+    # Other compilers make an import library of their own from this.
+    install(FILES engine/api/KorvaneDll.def DESTINATION lib)
+
+    # The licences of all that is linked in, and the full texts that they refer to.
+    install(DIRECTORY ${KORVANE_MINGW_LIBRARIES}/licenses DESTINATION .)
+    foreach(package libz-mingw-w64 mingw-w64-common gcc-mingw-w64-base)
+        install(FILES /usr/share/doc/${package}/copyright DESTINATION licenses
+                RENAME ${package}.txt)
+    endforeach()
+    foreach(licence Apache-2.0 GPL-3)
+        install(FILES /usr/share/common-licenses/${licence} DESTINATION licenses
+                RENAME ${licence}.txt)
+    endforeach()
+else()
+    file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/links)
+    foreach(program ${programs})
+        set(link ${PROJECT_BINARY_DIR}/links/${program})
+        file(CREATE_LINK ../${KORVANE_MODULE_FOLDER}/${program} ${link} SYMBOLIC)
+        install(FILES ${link} DESTINATION bin)
+    endforeach()
+endif()
+
+# All that has to be built before installing.
+add_custom_target(deliverables)
+add_dependencies(deliverables ${KORVANE_MODULES} ${programs})

@@ -1,0 +1,45 @@
+#include "platform/encoding.h"
+#include "platform/environment.h"
+#include "platform/folder.h"
+#include "tests/modules/together.h"
+#include "tests/support/files.h"
+
+// No test here switches the modem's page on.
+void dialbox::replaceBrowser(const support::TempFolder&) {}
+
+namespace {
+
+std::string recording(std::string_view name)
+{
+    return support::readFile(platform::toUtf8(platform::documentsFolder()).append("/") += name);
+}
+
+TEST_F(Together, EveryPluginDoesItsWork)
+{
+    constexpr uint16_t geoWindow = 0xDE00, geoPage = 0xDFFE;
+    platform::setEnvironmentVariable(u"XDG_DOCUMENTS_DIR", folder.widePath());
+    ASSERT_TRUE(memvault.choose("RAM Extension", "GeoRAM 2MB"));
+    dialbox::Client client = connect(modemPort);
+    machine.pressKey(emxKeyInsert);
+
+    for (uint8_t frame = 0; frame < 10; ++frame) {
+        machine.write(emuhost::CScreen::borderColour, frame);
+        machine.runFrame();
+        second.write(geoPage, frame);
+        second.write(geoWindow, frame);
+    }
+    client.send("hello!");
+    EXPECT_EQ(hearReport(), "hello!");
+    machine.pressKey(emxKeyInsert);
+
+    second.write(geoPage, 3);
+    EXPECT_EQ(second.read(geoWindow), 3);
+    const std::string video = recording("C64_video.ogv");
+    EXPECT_TRUE(video.starts_with("OggS"));
+    EXPECT_NE(video.find("theora"), video.npos);
+    EXPECT_NE(video.find("vorbis"), video.npos);
+    const std::string animation = recording("C64_animation.gif");
+    EXPECT_TRUE(animation.starts_with("GIF89a") && animation.ends_with(';'));
+}
+
+} // namespace
