@@ -3,7 +3,7 @@
 #include "engine/core/scope_guard.h"
 #include "engine/language/parser/name_scope.h"
 #include "engine/language/parser/operators.h"
-#include "engine/language/parser/token_reader.h"
+#include "engine/language/parser/tokens/token_reader.h"
 
 namespace Korvane {
 

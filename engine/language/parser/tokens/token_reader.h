@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/language/parser/token.h"
+#include "engine/language/parser/tokens/token.h"
 
 namespace Korvane {
 

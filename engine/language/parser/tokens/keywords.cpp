@@ -1,4 +1,4 @@
-#include "engine/language/parser/keywords.h"
+#include "engine/language/parser/tokens/keywords.h"
 
 #include <algorithm>
 #include <array>

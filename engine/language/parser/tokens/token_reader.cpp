@@ -1,7 +1,7 @@
-#include "engine/language/parser/token_reader.h"
+#include "engine/language/parser/tokens/token_reader.h"
 
-#include "engine/language/parser/keywords.h"
-#include "engine/language/parser/number_literal.h"
+#include "engine/language/parser/tokens/keywords.h"
+#include "engine/language/parser/tokens/number_literal.h"
 
 #include <array>
 

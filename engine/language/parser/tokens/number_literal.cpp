@@ -1,4 +1,4 @@
-#include "engine/language/parser/number_literal.h"
+#include "engine/language/parser/tokens/number_literal.h"
 
 #include "engine/core/number_text.h"
 
