@@ -6,7 +6,6 @@ using support::checkScriptCase;
 
 const support::ScriptSuite scripts("Script", "tests/engine/language/scripts");
 const support::ScriptSuite examples("Manual", "docs/language.md");
-const support::ScriptSuite typeExamples("Manual", "docs/types.md");
 
 TEST(ScriptRunner, NoticesEveryKindOfDifference)
 {
