@@ -207,8 +207,7 @@ TExpTermPointer TBuilder::buildInitializer(const tTerm& term, const TString& mem
 
 TExpTermPointer TBuilder::buildNew(const tTerm& term, const TString& memberName)
 {
-    return makeNew(term.position, term.name,
-                   resolveClassPath(term.name, type, type->script()->global()), memberName,
+    return makeNew(term.position, term.name, term.newClass, memberName,
                    buildArguments(term.right.get()));
 }
 

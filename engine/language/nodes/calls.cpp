@@ -343,7 +343,7 @@ public:
     TValue evaluate(tFrame& frame) const override
     {
         tCallContext& context = frame.context;
-        if (!type || !context.script->globalObject().admitsPath(path)) {
+        if (!context.script->globalObject().admitsPath(path)) {
             context.raiseError(Error::findingClassName, position);
             return {};
         }

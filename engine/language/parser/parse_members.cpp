@@ -37,6 +37,7 @@ TTermPointer copyOf(const TTermPointer& term)
     copy->height = term->height;
     copy->name = term->name;
     copy->value = term->value;
+    copy->newClass = term->newClass;
     copy->left = copyOf(term->left);
     copy->right = copyOf(term->right);
     for (const TTermPointer& item : term->items)

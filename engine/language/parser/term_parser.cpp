@@ -242,29 +242,19 @@ TTermPointer TParserTerm::parseTypeWord()
 TTermPointer TParserTerm::parseNew()
 {
     TTermPointer term = beginTerm(TermKind::newObject);
-    TString path = parseClassPath();
+    term->name = parseClassPath();
     while (reader.accept(TokenKind::openParenthesis)) {
         term->right = parseBracketed(TokenKind::closeParenthesis);
-        path.append(parseClassPath());
+        term->name.append(parseClassPath());
     }
-    if (path.isEmpty())
+    if (term->name.isEmpty())
         fail(Error::syntax);
 
-    term->name = pathForNew(path);
+    term->newClass = resolveClassName(term->name);
+    if (!term->newClass)
+        fail(Error::findingClassName);
     operandClass.clear();
     return finishTerm(std::move(term));
-}
-
-// A script class is named in full, because an object of any derived class may run the code. The
-// own name of an imported class may lead to another class or to none.
-TString TParserTerm::pathForNew(const TString& written) const
-{
-    const IClass* const found = resolveClassName(written);
-    if (!found)
-        fail(Error::findingClassName);
-    const bool needsWrittenPath = resolveClassPath(found->name(), nullptr, global) != found &&
-                                  resolveClassPath(written, nullptr, global) == found;
-    return needsWrittenPath ? written : TString(found->name());
 }
 
 TTermPointer TParserTerm::parseInfix(TTermPointer left, const tInfix& infix, TokenKind end)

@@ -61,7 +61,6 @@ private:
 
     void resolveName(tTerm& variable, bool afterDot);
     std::optional<tMember> findOperandMember(std::u16string_view name) const;
-    TString pathForNew(const TString& written) const;
 
     TTermPointer beginTerm(TermKind kind) const;
     TTermPointer finishTerm(TTermPointer term) const;

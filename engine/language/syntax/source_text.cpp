@@ -1,5 +1,7 @@
 #include "engine/language/syntax/source_text.h"
 
+#include "engine/object/model/class.h"
+
 namespace Korvane {
 namespace {
 
@@ -76,7 +78,7 @@ TString toSource(const tTerm& term)
     case TermKind::member:
         return toSource(*term.left) + u'.' + toSource(*term.right);
     case TermKind::newObject:
-        return u"new " + term.name + argumentsSource(term);
+        return TString(u"new ") + term.newClass->name() + argumentsSource(term);
     case TermKind::assign:
         return toSource(*term.left) + u" = " + toSource(*term.right);
     case TermKind::compoundAssign:

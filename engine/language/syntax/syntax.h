@@ -11,6 +11,8 @@
 // while parsing: the parser builds them directly.
 namespace Korvane {
 
+class IClass;
+
 // Blocks nest no deeper than this and no term is higher, so a tree may be walked by recursion.
 // Lists, declaration lists, `elseif` chains and cases are flat and of any length.
 inline constexpr int maxSyntaxDepth = 1000;
@@ -35,7 +37,8 @@ enum class TermKind : uint8_t {
     // `left`.`right`, grouped from the left: a.b[i].f(x) is member(member(a, index(b, i)), call).
     // Any term may stand on the right, also a constant that a member's name was folded to.
     member,
-    // new `name`(`right`), with the class's dotted path and arguments as for a call.
+    // new `name`(`right`), with the arguments as for a call. `name` is the path as written, and
+    // `newClass` what it leads to.
     newObject,
     // `left` = `right`.
     assign,
@@ -105,6 +108,7 @@ struct tTerm {
 
     TString name;
     TValue value;
+    IClass* newClass = nullptr;
     TTermPointer left;
     TTermPointer right;
     std::vector<TTermPointer> items;

@@ -46,7 +46,7 @@ const Nesting nestings[] = {
     {"", "if (true) ", "x++", ""},
     {"", "foreach (1, i) {", "x++", "}"},
     {"", "switch (0) { case 0: ", "x++", "}"},
-    {"", "g(); function g() {", "x++", "}"},
+    {"", "function g() {", "x++", "}; g();"},
     {"", "class C {", "", "}"},
 };
 
