@@ -1,33 +1,25 @@
 # What `cmake --install` and tools/package deliver.
 
-set(KORVANE_MODULES KorvaneDll cuebridge memvault dialbox reelcast loopshot)
+set(KORVANE_MODULES KorvaneDll memvault dialbox reelcast loopshot)
+if(TARGET cuebridge)
+    list(APPEND KORVANE_MODULES cuebridge)
+endif()
 set(programs kvxrun emuhost)
-foreach(target ${KORVANE_MODULES} ${programs})
-    if(NOT TARGET ${target})
-        message(STATUS "${target} is not part of this build")
-        list(REMOVE_ITEM KORVANE_MODULES ${target})
-        list(REMOVE_ITEM programs ${target})
-    endif()
-endforeach()
 
 # Modules and programs share one folder, because they look for one another beside themselves.
 if(WIN32)
-    set(KORVANE_MODULE_FOLDER bin)
+    set(moduleFolder bin)
     set(documents .)
 else()
-    set(KORVANE_MODULE_FOLDER lib/korvane)
+    set(moduleFolder lib/korvane)
     set(documents share/doc/korvane)
 endif()
 
-foreach(target ${KORVANE_MODULES} ${programs})
-    if(WIN32 AND NOT target STREQUAL KorvaneDll)
-        # Without an import library, as nothing links against a plugin.
-        install(TARGETS ${target} RUNTIME DESTINATION bin ARCHIVE EXCLUDE_FROM_ALL)
-    else()
-        install(TARGETS ${target} RUNTIME DESTINATION ${KORVANE_MODULE_FOLDER}
-                                  LIBRARY DESTINATION ${KORVANE_MODULE_FOLDER})
-    endif()
-endforeach()
+# Of the import libraries only the engine's is wanted, and that follows below.
+install(TARGETS ${KORVANE_MODULES} ${programs}
+        RUNTIME DESTINATION ${moduleFolder}
+        LIBRARY DESTINATION ${moduleFolder}
+        ARCHIVE EXCLUDE_FROM_ALL)
 
 install(FILES engine/api/korvane.h plugins/interface/korvane_plugin.h DESTINATION include)
 install(DIRECTORY docs DESTINATION ${documents})
@@ -40,8 +32,8 @@ foreach(sample ${samples})
 endforeach()
 
 if(WIN32)
-    # Other compilers make an import library of their own from this.
-    install(FILES engine/api/KorvaneDll.def DESTINATION lib)
+    # Other compilers make an import library of their own from the .def file.
+    install(FILES $<TARGET_LINKER_FILE:KorvaneDll> engine/api/KorvaneDll.def DESTINATION lib)
 
     # The licences of all that is linked in, and the full texts that they refer to.
     install(DIRECTORY ${KORVANE_MINGW_LIBRARIES}/licenses DESTINATION .)
@@ -57,7 +49,7 @@ else()
     file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/links)
     foreach(program ${programs})
         set(link ${PROJECT_BINARY_DIR}/links/${program})
-        file(CREATE_LINK ../${KORVANE_MODULE_FOLDER}/${program} ${link} SYMBOLIC)
+        file(CREATE_LINK ../${moduleFolder}/${program} ${link} SYMBOLIC)
         install(FILES ${link} DESTINATION bin)
     endforeach()
 endif()

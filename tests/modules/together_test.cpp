@@ -1,13 +1,26 @@
 #include "platform/encoding.h"
 #include "platform/environment.h"
 #include "platform/folder.h"
-#include "tests/modules/together.h"
+#include "tests/plugins/dialbox/modem_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/script/script_case.h"
 
 // No test here switches the modem's page on.
 void dialbox::replaceBrowser(const support::TempFolder&) {}
 
 namespace {
+
+// The modules in one process. Each brings its own copy of our static libraries and, on
+// Windows, of the C++ runtime, and they must not get in each other's way.
+class Together : public dialbox::Modem {
+protected:
+    emuhost::CPlugin& reelcast = machine.load("reelcast");
+    emuhost::CPlugin& loopshot = machine.load("loopshot");
+
+    // memvault wants the same addresses as the modem, so it has a machine to itself.
+    emuhost::CMachine second;
+    emuhost::CPlugin& memvault = second.load("memvault");
+};
 
 std::string recording(std::string_view name)
 {
@@ -40,6 +53,14 @@ TEST_F(Together, EveryPluginDoesItsWork)
     EXPECT_NE(video.find("vorbis"), video.npos);
     const std::string animation = recording("C64_animation.gif");
     EXPECT_TRUE(animation.starts_with("GIF89a") && animation.ends_with(';'));
+}
+
+TEST_F(Together, TheLanguageWorksBesideThePlugins)
+{
+    for (const support::ScriptCase& script :
+         support::loadScriptCases(KORVANE_SOURCE_DIR "/tests/engine/language/scripts")) {
+        EXPECT_EQ(support::checkScriptCase(script), "") << script.name;
+    }
 }
 
 } // namespace
