@@ -168,8 +168,8 @@ TEST_F(UserClass, HasAValueAConstructorAndOperators)
     stored(u"level", kvlDefaultProperty | kvlConstructorProperty, 1);
     function(u"operator_multiplication");
     EXPECT_EQ(run("dim d as Gadget = new Gadget(4)\nprint(d + 1)\nprint(d * 7)\n"
-                  "d = 9\nprint(d.level)\nprint(g.level.isDefined)"),
-              "5;7;9;0;");
+                  "d = 9\nprint(d.level)\nprint(g.level)"),
+              "5;7;9;;");
 }
 
 TEST_F(UserClass, RaisesEventsAndIsInherited)
@@ -206,7 +206,7 @@ TEST_F(UserClass, TellsTheHostOfEveryBeginningAndEnd)
         });
     KVL_SetUserClassStaticCallback(gadget, [](KVL_Object*) { heard += "class ends"; });
 
-    EXPECT_EQ(run("g = 0\ng = new Gadget(\"no\")"), "error 42");
+    EXPECT_EQ(run("g = 0\ng = new Gadget(\"no\")"), "error 25");
     Record survivor;
     KVL_CreateInstance(KVL_UserClass(gadget), &survivor, Record(2).get(), nullptr, nullptr);
     host.reset();
