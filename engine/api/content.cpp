@@ -20,12 +20,6 @@ bool isBorrowed(const tContent& content)
     return content.flags & kvlBorrowed;
 }
 
-std::span<tContent> elementsOf(const tContent& array)
-{
-    const auto& [elements, count] = array.data.array;
-    return {elements, elements ? count : 0};
-}
-
 TBuffer::Bytes bytesOf(const tContent& buffer)
 {
     const auto& [bytes, count] = buffer.data.buffer;

@@ -6,6 +6,12 @@
 
 namespace Korvane::KorvaneExternal {
 
+inline std::span<tContent> elementsOf(const tContent& array)
+{
+    const auto& [elements, count] = array.data.array;
+    return {elements, elements ? count : 0};
+}
+
 // Null is undef. The value shares nothing that the record only borrows.
 TValue contentToValue(const tContent* content);
 // The type of value that records with the tag turn into.

@@ -1,6 +1,7 @@
 #include "engine/api/content.h"
 #include "engine/api/exports/guarded.h"
 #include "engine/api/library.h"
+#include "engine/language/runtime/entry.h"
 
 using namespace Korvane;
 using namespace Korvane::KorvaneExternal;
@@ -28,6 +29,29 @@ IScope* staticScopeBeside(IObject& object)
     return statics != &object.scope() ? statics : nullptr;
 }
 
+// An array of one element is one argument, and not a list of them.
+std::span<const tContent> separate(const tContent* arguments)
+{
+    if (!arguments || arguments->tag == kvlUndef)
+        return {};
+    const bool isList = arguments->tag == kvlArray && elementsOf(*arguments).size() > 1;
+    return isList ? elementsOf(*arguments) : std::span(arguments, 1);
+}
+
+// Hosts call their scripts at a high rate, so the usual call allocates nothing.
+tErrorInfo callMethod(IObject& object, std::u16string_view name, const tContent* arguments,
+                      TValue& result)
+{
+    if (object.shape()) {
+        const std::span<const tContent> each = separate(arguments);
+        const auto convert = [&](size_t position) { return contentToValue(&each[position]); };
+        if (const std::optional<tErrorInfo> outcome =
+                callScriptMethodDirectly(object.binding(), name, each.size(), convert, result))
+            return *outcome;
+    }
+    return object.scope().call(name, contentToValue(arguments), result);
+}
+
 void deliver(const TValue& value, tContent* result)
 {
     if (result)
@@ -49,7 +73,7 @@ int KVL_CallFunction(KVL_Object* object, const KVL_Char* name, const tContent* a
         return kvlNullArgument;
     return useObject(object, [&](IObject& used) {
         TValue answer;
-        if (used.scope().call(name, contentToValue(arguments), answer))
+        if (callMethod(used, name, arguments, answer))
             return false;
         deliver(answer, result);
         return true;

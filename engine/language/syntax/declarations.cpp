@@ -8,9 +8,14 @@ namespace {
 // A blank ends a name just as its end does.
 constexpr int endOfName = u' ';
 
+int fold(char16_t unit)
+{
+    return unit | 0x20;
+}
+
 int foldedUnit(std::u16string_view name, size_t at)
 {
-    return at < name.size() ? name[at] | 0x20 : endOfName;
+    return at < name.size() ? fold(name[at]) : endOfName;
 }
 
 } // namespace
@@ -28,8 +33,11 @@ int compareFoldedNames(std::u16string_view a, std::u16string_view b)
 size_t tFoldedName::operator()(std::u16string_view name) const
 {
     size_t hash = 0;
-    for (size_t at = 0; foldedUnit(name, at) != endOfName; ++at)
-        hash = hash * 131 + foldedUnit(name, at);
+    for (const char16_t unit : name) {
+        if (fold(unit) == endOfName)
+            break;
+        hash = hash * 33 + fold(unit);
+    }
     return hash;
 }
 

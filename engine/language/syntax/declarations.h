@@ -2,6 +2,7 @@
 
 #include "engine/object/model/member.h"
 
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -15,7 +16,10 @@ struct tFoldedName {
     size_t operator()(std::u16string_view name) const;
     bool operator()(std::u16string_view a, std::u16string_view b) const
     {
-        return compareFoldedNames(a, b) == 0;
+        // Most names are spelt as they were declared.
+        const bool isSame =
+            !a.empty() && a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+        return isSame || compareFoldedNames(a, b) == 0;
     }
 };
 
