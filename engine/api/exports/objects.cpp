@@ -39,17 +39,17 @@ std::span<const tContent> separate(const tContent* arguments)
 }
 
 // Hosts call their scripts at a high rate, so the usual call allocates nothing.
-tErrorInfo callMethod(IObject& object, std::u16string_view name, const tContent* arguments,
-                      TValue& result)
+Error callMethod(IObject& object, std::u16string_view name, const tContent* arguments,
+                 TValue& result)
 {
     if (object.shape()) {
         const std::span<const tContent> each = separate(arguments);
         const auto convert = [&](size_t position) { return contentToValue(&each[position]); };
-        if (const std::optional<tErrorInfo> outcome =
+        if (const std::optional<Error> outcome =
                 callScriptMethodDirectly(object.binding(), name, each.size(), convert, result))
             return *outcome;
     }
-    return object.scope().call(name, contentToValue(arguments), result);
+    return object.scope().call(name, contentToValue(arguments), result).code;
 }
 
 void deliver(const TValue& value, tContent* result)
@@ -73,7 +73,7 @@ int KVL_CallFunction(KVL_Object* object, const KVL_Char* name, const tContent* a
         return kvlNullArgument;
     return useObject(object, [&](IObject& used) {
         TValue answer;
-        if (callMethod(used, name, arguments, answer))
+        if (callMethod(used, name, arguments, answer) != Error::ok)
             return false;
         deliver(answer, result);
         return true;

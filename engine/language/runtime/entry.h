@@ -39,20 +39,22 @@ tErrorInfo callScriptMethod(tBinding object, const TString& name, const TValue& 
 // The short way of such a call from outside all scripts: the arguments go straight into the frame,
 // as `makeArgument(position)` answers them. Nothing if the call has to take the long way.
 template <typename MakeArgument>
-std::optional<tErrorInfo> callScriptMethodDirectly(tBinding object, std::u16string_view name,
-                                                   size_t count, MakeArgument makeArgument,
-                                                   TValue& result)
+std::optional<Error> callScriptMethodDirectly(tBinding object, std::u16string_view name,
+                                              size_t count, MakeArgument makeArgument,
+                                              TValue& result)
 {
-    const TExpFunction* function = object.view->script() ? object.view->findFunction(name) : nullptr;
+    const TExpFunction* function =
+        object.view->script() ? object.view->findFunction(name) : nullptr;
     if (!function || function->isPrivate() || !function->takesDirectly(count))
         return std::nullopt;
-    return enterScript(object, nullptr, [&](tCallContext& context) {
+    const tErrorInfo outcome = enterScript(object, nullptr, [&](tCallContext& context) {
         static constexpr tSourcePos nowhere;
         tFrame frame(context, {function, object}, function->frameSize());
         for (size_t i = 0; i < count; ++i)
             frame.pushMade([&] { return makeArgument(i); });
         result = function->callDirectly(frame, nowhere);
     });
+    return outcome.code;
 }
 
 } // namespace Korvane

@@ -17,8 +17,8 @@ struct tFoldedName {
     bool operator()(std::u16string_view a, std::u16string_view b) const
     {
         // Most names are spelt as they were declared.
-        const bool isSame =
-            !a.empty() && a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+        const bool isSame = !a.empty() && a.size() == b.size() &&
+                            std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
         return isSame || compareFoldedNames(a, b) == 0;
     }
 };

@@ -103,7 +103,7 @@ TEST_F(ContentInScript, KeepsItsOwnCopyOfBorrowedBytes)
 
 TEST_F(ContentInScript, CutsOffArraysThatAreNestedTooDeeply)
 {
-    ASSERT_TRUE(host.compile("for (i = 0, i < 100000, i++) {\n kept = (kept, 1)\n}\n"));
+    ASSERT_TRUE(host.compile("dim i\nfor (i = 0, i < 100000, i++) {\n kept = (kept, 1)\n}\n"));
     ASSERT_TRUE(host.run());
     Record deep;
     ASSERT_EQ(KVL_GetProperty(script, u"kept", &deep, nullptr), kvlOk);

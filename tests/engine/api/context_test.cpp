@@ -80,6 +80,22 @@ TEST_F(Context, CompilesAddUpUntilTheyAreCleared)
     EXPECT_EQ(get(script, u"count"), "failed");
 }
 
+TEST_F(Context, BindsArgumentsAsAScriptsCallDoes)
+{
+    run(u"function one(a) { return a }\n"
+        u"function two(a as int, b = \"default\") { return a, b }\n"
+        u"private function hidden() { return 1 }\n");
+    EXPECT_EQ(call(script, u"one", Record::list({1})), "[1]");
+    EXPECT_EQ(call(script, u"one", Record::list({1, 2})), "[1, 2]");
+    EXPECT_EQ(call(script, u"two"), "[0, 'default']");
+    EXPECT_EQ(call(script, u"two", u"7"), "[7, 'default']");
+    EXPECT_EQ(call(script, u"two", Record::list({7})), "[7, 'default']");
+    EXPECT_EQ(call(script, u"two", Record::list({u"7", 8})), "[7, 8]");
+    EXPECT_EQ(call(script, u"two", Record::list({7, 8, 9})), "[7, [8, 9]]");
+    EXPECT_EQ(call(script, u"hidden"), "failed");
+    EXPECT_EQ(KVL_GetError(context)->code, 34u);
+}
+
 TEST_F(Context, ReadsAndWritesProperties)
 {
     run(u"dim n as int\ndim list = (1, 2)\nconst fixed = 1\n"
