@@ -29,6 +29,8 @@ constexpr uint32_t sines[] = {
 void md5Transform(State& state, const uint8_t* block)
 {
     auto [a, b, c, d] = state;
+    // Unrolled, the tables fold away: that is four times as fast, and every compile waits for it.
+#pragma GCC unroll 64
     for (size_t step = 0; step < std::size(sines); ++step) {
         const size_t round = step / stepsPerRound;
         const uint32_t mixes[] = {(b & c) | (~b & d), (b & d) | (c & ~d), b ^ c ^ d, c ^ (b | ~d)};
