@@ -1,5 +1,7 @@
 #include "engine/api/library.h"
 
+#include "engine/api/user_class.h"
+#include "engine/bridge/ext/external_import.h"
 #include "engine/core/immortal.h"
 #include "engine/core/scope_guard.h"
 #include "engine/core/value/value.h"
@@ -24,11 +26,19 @@ tLibrary& library()
     return *state;
 }
 
+TObjectPointer makeExtensionClass(std::u16string_view name, std::shared_ptr<const void> extension)
+{
+    const auto made = makeUnknown<TDllClass>(name);
+    made->extension = std::move(extension);
+    return made.get();
+}
+
 // Every kind that scripts can import from or export to. None does any work before its first use.
 void addKinds()
 {
     auto system = std::make_unique<TImportSystem>();
     TImportRegistry::instance().add(std::move(system));
+    TImportRegistry::instance().add(std::make_unique<TImportExternal>(makeExtensionClass));
 }
 
 // Contexts that the host has not released are left as they are.

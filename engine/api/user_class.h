@@ -60,6 +60,8 @@ public:
     KVL_ReleaseCallback releaseCallback = nullptr;
     KVL_StaticCallback staticCallback = nullptr;
     void* classCookie = nullptr;
+    // Keeps the callbacks loaded, if they are those of an extension library.
+    std::shared_ptr<const void> extension;
 
 private:
     template <typename Entry>
