@@ -1,6 +1,7 @@
 #include "platform/encoding.h"
 #include "platform/environment.h"
 #include "platform/folder.h"
+#include "tests/plugins/cuebridge/fixture.h"
 #include "tests/plugins/dialbox/modem_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/script/script_case.h"
@@ -32,6 +33,11 @@ TEST_F(Together, EveryPluginDoesItsWork)
     constexpr uint16_t geoWindow = 0xDE00, geoPage = 0xDFFE;
     platform::setEnvironmentVariable(u"XDG_DOCUMENTS_DIR", folder.widePath());
     ASSERT_TRUE(memvault.choose("RAM Extension", "GeoRAM 2MB"));
+    const PluginFile script("together.kvx", R"(
+        import ext.emulation
+        function Reset() { emulation.c64.mem.byte[0xDE01] = 7 })");
+    second.commandLine = "--script-file together.kvx";
+    second.load("cuebridge");
     dialbox::Client client = connect(modemPort);
     machine.pressKey(emxKeyInsert);
 
@@ -46,7 +52,9 @@ TEST_F(Together, EveryPluginDoesItsWork)
     machine.pressKey(emxKeyInsert);
 
     second.write(geoPage, 3);
+    second.reset();
     EXPECT_EQ(second.read(geoWindow), 3);
+    EXPECT_EQ(second.read(geoWindow + 1), 7);
     const std::string video = recording("C64_video.ogv");
     EXPECT_TRUE(video.starts_with("OggS"));
     EXPECT_NE(video.find("theora"), video.npos);
