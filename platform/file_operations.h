@@ -14,8 +14,11 @@ bool createFolder(std::u16string_view path);
 // Does not remove a folder.
 bool removeFile(std::u16string_view path);
 
-// Removes an empty folder. Of a link to a folder it removes the link, whatever that folder holds.
-bool removeFolder(std::u16string_view path);
+enum class Removal { done, notEmpty, failed };
+
+// Removes an empty folder. Of a link to a folder it removes the link, whatever that folder holds,
+// so a link is never answered with notEmpty.
+Removal removeFolder(std::u16string_view path);
 
 // Never replaces anything. A file may move to another volume.
 bool moveEntry(std::u16string_view from, std::u16string_view to);

@@ -29,6 +29,9 @@ std::u16string fullPath(std::u16string_view path);
 std::u16string_view folderOf(std::u16string_view path);
 std::u16string_view fileNameOf(std::u16string_view path);
 
+// The folder that a file or folder lies in, with its separator; empty for a root.
+std::u16string_view parentOf(std::u16string_view path);
+
 // Puts a separator between the two, unless the folder is empty or ends with one.
 std::u16string joinPath(std::u16string_view folder, std::u16string_view name);
 

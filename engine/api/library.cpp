@@ -8,6 +8,7 @@
 #include "engine/language/source/source_registry.h"
 #include "engine/object/registry/export_registry.h"
 #include "engine/object/registry/system_import.h"
+#include "engine/system/system_classes.h"
 
 #include <set>
 
@@ -37,6 +38,7 @@ TObjectPointer makeExtensionClass(std::u16string_view name, std::shared_ptr<cons
 void addKinds()
 {
     auto system = std::make_unique<TImportSystem>();
+    registerSystemClasses(*system);
     TImportRegistry::instance().add(std::move(system));
     TImportRegistry::instance().add(std::make_unique<TImportExternal>(makeExtensionClass));
 }

@@ -22,6 +22,11 @@ std::u16string_view fileNameOf(std::u16string_view path)
     return path.substr(folderOf(path).size());
 }
 
+std::u16string_view parentOf(std::u16string_view path)
+{
+    return path.empty() ? path : folderOf(path.substr(0, path.size() - 1));
+}
+
 std::u16string joinPath(std::u16string_view folder, std::u16string_view name)
 {
     std::u16string path(folder);

@@ -52,13 +52,17 @@ bool removeFile(std::u16string_view path)
     return unlink(toNativePath(path).c_str()) == 0;
 }
 
-bool removeFolder(std::u16string_view path)
+Removal removeFolder(std::u16string_view path)
 {
     std::string name = toNativePath(path);
     while (name.size() > 1 && name.back() == '/')
         name.pop_back();
-    return rmdir(name.c_str()) == 0 ||
-           (errno == ENOTDIR && isFolder(path) && unlink(name.c_str()) == 0);
+    if (rmdir(name.c_str()) == 0)
+        return Removal::done;
+    if (errno == ENOTEMPTY || errno == EEXIST)
+        return Removal::notEmpty;
+    const bool isLink = errno == ENOTDIR && isFolder(path);
+    return isLink && unlink(name.c_str()) == 0 ? Removal::done : Removal::failed;
 }
 
 bool moveEntry(std::u16string_view from, std::u16string_view to)

@@ -3,6 +3,16 @@
 #include "platform/windows/native.h"
 
 namespace platform {
+namespace {
+
+bool isLink(const std::wstring& name)
+{
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(name.c_str(), &found);
+    return search != INVALID_HANDLE_VALUE && FindClose(search) && describesLink(found);
+}
+
+} // namespace
 
 bool createFolder(std::u16string_view path)
 {
@@ -14,9 +24,16 @@ bool removeFile(std::u16string_view path)
     return DeleteFileW(toNativePath(path).c_str());
 }
 
-bool removeFolder(std::u16string_view path)
+Removal removeFolder(std::u16string_view path)
 {
-    return RemoveDirectoryW(toNativePath(path).c_str());
+    std::wstring name = toNativePath(path);
+    if (name.ends_with(L'\\') && !name.ends_with(L":\\"))
+        name.pop_back();
+    if (RemoveDirectoryW(name.c_str()))
+        return Removal::done;
+    // Wine looks through the links of the system beneath it.
+    return GetLastError() == ERROR_DIR_NOT_EMPTY && !isLink(name) ? Removal::notEmpty
+                                                                  : Removal::failed;
 }
 
 bool moveEntry(std::u16string_view from, std::u16string_view to)

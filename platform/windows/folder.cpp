@@ -16,11 +16,8 @@ struct SearchCloser {
 
 FolderEntry entryOf(const WIN32_FIND_DATAW& found)
 {
-    // Other reparse points, such as the placeholders of cloud storage, are what they seem.
-    const bool isLink = found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT &&
-                        IsReparseTagNameSurrogate(found.dwReserved0);
     return {fromWide(found.cFileName), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-            isLink};
+            describesLink(found)};
 }
 
 std::u16string knownFolder(int id)
@@ -34,7 +31,7 @@ std::u16string knownFolder(int id)
 std::optional<std::vector<FolderEntry>> listFolder(std::u16string_view folder)
 {
     std::vector<FolderEntry> entries;
-    WIN32_FIND_DATAW found;
+    WIN32_FIND_DATAW found{};
     const HANDLE first = FindFirstFileW(toNativePath(joinPath(folder, u"*")).c_str(), &found);
     if (first == INVALID_HANDLE_VALUE) {
         // An empty root has not even "." to find.

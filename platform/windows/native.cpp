@@ -16,4 +16,12 @@ Handle openForQuery(std::u16string_view path)
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
+bool describesLink(const WIN32_FIND_DATAW& found)
+{
+    // Other reparse points, such as the placeholders of cloud storage, are what they seem.
+    const DWORD tag = found.dwReserved0;
+    return found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT &&
+           (tag == 0 || IsReparseTagNameSurrogate(tag));
+}
+
 } // namespace platform

@@ -35,6 +35,9 @@ std::wstring toNativePath(std::u16string_view path);
 // A handle that serves only to ask about a file or folder, following links.
 Handle openForQuery(std::u16string_view path);
 
+// Whether a search has found a symbolic link or a junction.
+bool describesLink(const WIN32_FIND_DATAW& found);
+
 // Fetches the text of a call (buffer, room) that answers its length, or no less than the room when
 // that is too small. Empty on failure.
 template <typename Query>

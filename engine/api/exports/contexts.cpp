@@ -2,6 +2,7 @@
 #include "engine/api/exports/guarded.h"
 #include "engine/api/library.h"
 #include "engine/object/registry/import_registry.h"
+#include "engine/system/timer.h"
 
 using namespace Korvane;
 using namespace Korvane::KorvaneExternal;
@@ -104,7 +105,7 @@ void KVL_RegisterEventCallback(KVL_Context* context, const KVL_Char* name,
     useContext(context, [&](tGlobal& used) { used.setEventCallback(name, callback, cookie); });
 }
 
-int KVL_CallTimer(int)
+int KVL_CallTimer(int elapsedMs)
 {
-    return -1;
+    return guarded(0, [&] { return TSysTimer::tick(elapsedMs); });
 }

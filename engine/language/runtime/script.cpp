@@ -33,8 +33,28 @@ void TScript::addUsing(IClass& named)
         used.emplace_back(&named);
 }
 
+void TScript::addWorker(std::weak_ptr<IScriptWorker> worker)
+{
+    const std::lock_guard lock(workersLock);
+    std::erase_if(workers, [](const auto& earlier) { return earlier.expired(); });
+    workers.push_back(std::move(worker));
+}
+
+void TScript::haltWorkers()
+{
+    // One at a time, since a worker may start another until it is halted.
+    for (std::unique_lock lock(workersLock); !workers.empty(); lock.lock()) {
+        const std::shared_ptr<IScriptWorker> worker = workers.back().lock();
+        workers.pop_back();
+        lock.unlock();
+        if (worker)
+            worker->halt();
+    }
+}
+
 void TScript::stop()
 {
+    haltWorkers();
     for (tCallContext* context = tThreadState::current().innermost; context;
          context = context->enclosing) {
         if (context->script.get() == this)

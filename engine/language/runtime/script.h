@@ -1,7 +1,10 @@
 #pragma once
 
 #include "engine/language/runtime/class.h"
+#include "engine/language/runtime/script_worker.h"
 #include "engine/object/model/global.h"
+
+#include <mutex>
 
 namespace Korvane {
 
@@ -25,7 +28,10 @@ public:
     const std::vector<TClassPointer>& usedClasses() const { return used; }
     void addUsing(IClass& named);
 
-    // Stops the code of the script that runs on this thread, and releases its variables.
+    // Any thread may call this. The worker is not kept alive.
+    void addWorker(std::weak_ptr<IScriptWorker> worker);
+
+    // Stops the script's workers and its code that runs on this thread, and releases its variables.
     void stop();
     // From now on the script's objects refuse every use. `keptGlobal` is for code that still runs.
     void end(TObjectPointer keptGlobal);
@@ -36,6 +42,7 @@ private:
     TObjectScript& newClassObject(TExpClass& type);
     void addGlobalInstance(TObjectScript& instance);
     void fitGlobalTables();
+    void haltWorkers();
 
     TObjectScriptGlobal& owner;
     TObjectPointer keptOwner;
@@ -44,6 +51,8 @@ private:
     // Objects of the class "global" that a host has made. Their tables grow with the class.
     std::vector<TUnknownLinkPointerT<TObjectScript>> globalInstances;
     std::vector<TClassPointer> used;
+    std::mutex workersLock;
+    std::vector<std::weak_ptr<IScriptWorker>> workers;
 };
 
 } // namespace Korvane

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/object/native/system_class.h"
+
+namespace Korvane {
+
+// The class App, which has static members only.
+class TSysApp {
+public:
+    static TSystemClass& systemClass();
+};
+
+} // namespace Korvane

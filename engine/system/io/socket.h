@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/core/io/socket_handle.h"
+#include "engine/object/native/system_object.h"
+
+namespace Korvane {
+
+// The class Socket: one UDP or TCP socket. A copy has a handle of its own on the same socket.
+class TSysSocket final : public TObjectSystem {
+public:
+    static TSystemClass& systemClass();
+
+    TSysSocket() : TObjectSystem(systemClass()) {}
+
+    TUnknownPointerT<TUnknown> clone() override { return new TSysSocket(*this); }
+    TValue getValue() override;
+    bool setValue(const TValue& value) override;
+
+private:
+    enum class Type : uint8_t { none, udp, tcp };
+    enum class Family : uint8_t { none, ipv4, ipv6 };
+
+    struct tAddresses {
+        tSocketAddressInet local;
+        tSocketAddressInet remote;
+        tSocketAddressInet recvFrom;
+        tSocketAddressInet sendTo;
+    };
+
+    void init(const TValue& arguments) override { setFamily(arguments); }
+
+    Error setFamily(const TValue& value);
+    TString getType() const;
+    Error setType(const TValue& value);
+    bool isValid() const { return socketHolder.isOpen(); }
+    template <tSocketAddressInet tAddresses::*address>
+    TValue getAddress() const;
+    void setSendToAddress(const TValue& value);
+
+    bool open(const TValue& arguments);
+    void close() { reopen(Type::none, family); }
+    bool bind(const TValue& argument);
+    TValue connect(const TValue& arguments);
+    TValue accept(const TValue& arguments);
+    TValue recv(const TValue& arguments);
+    TValue send(const TValue& arguments);
+
+    // Forgets the present socket, and makes a new one unless either is none.
+    void reopen(Type newType, Family newFamily);
+    void noteConnection(const tSocketAddressInet& peer);
+    bool awaitInput(uint32_t timeoutMs);
+    bool hasPort();
+
+    TSocketHandle socketHolder;
+    Type type = Type::none;
+    Family family = Family::ipv4;
+    bool listening = false;
+    tAddresses addresses;
+    // Room for the largest datagram, once it is needed. Scripts get copies of the right size.
+    std::vector<uint8_t> recvBuffer;
+};
+
+} // namespace Korvane

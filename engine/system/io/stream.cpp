@@ -1,0 +1,140 @@
+#include "engine/system/io/stream.h"
+
+#include "engine/core/io/unblock_handle.h"
+#include "engine/system/arguments.h"
+
+namespace Korvane {
+
+using platform::IoStatus;
+
+namespace {
+
+constexpr int32_t noSize = -1;
+constexpr uint32_t chunkSize = 16384;
+
+// One direction of a stream. No operation stays pending after its call.
+class TStreamSide {
+public:
+    explicit TStreamSide(platform::NativeHandle native)
+        : handle(native, platform::Ownership::borrowed)
+    {}
+
+    // Appends to the bytes.
+    IoStatus read(TBuffer& bytes, uint32_t count, uint32_t timeoutMs)
+    {
+        const std::lock_guard lock(mutex);
+        return settled(handle.read(bytes, count, timeoutMs, static_cast<uint32_t>(bytes.size())));
+    }
+
+    IoStatus write(const TBuffer& bytes, uint32_t timeoutMs)
+    {
+        const std::lock_guard lock(mutex);
+        return settled(handle.write(bytes, timeoutMs));
+    }
+
+    void flush() { handle.flush(); }
+
+private:
+    IoStatus settled(IoStatus status)
+    {
+        if (status == IoStatus::timedOut)
+            handle.cancel();
+        return status;
+    }
+
+    std::mutex mutex;
+    TUnblockHandle handle;
+};
+
+} // namespace
+
+struct TSysStream::tChannel {
+    tChannel(platform::NativeHandle input, platform::NativeHandle output)
+        : readSide(input), writeSide(output)
+    {}
+
+    // Declared first, so that it is closed after the sides are done with it.
+    platform::Handle owned;
+    TStreamSide readSide;
+    TStreamSide writeSide;
+};
+
+TSystemClass& TSysStream::systemClass()
+{
+    static constexpr tSysMethodEntry methods[] = {
+        method<&TSysStream::close>(u"close", u"()"),
+        method<&TSysStream::flush>(u"flush", u"()"),
+        method<&TSysStream::read>(u"read",
+                                  u"( size as uint=undef, timeout as uint=undef ) as undef"),
+        method<&TSysStream::write>(u"write", u"( data as buffer, timeout as uint=undef ) as undef"),
+    };
+    static TImmortal<TSystemClass> described(
+        tSysClassEntry{u"Stream", {}, methods, instanceOf<TSysStream>});
+    return *described;
+}
+
+void TSysStream::attach(platform::Handle handle)
+{
+    auto next = std::make_shared<tChannel>(handle.native(), handle.native());
+    next->owned = std::move(handle);
+    replaceChannel(std::move(next));
+}
+
+void TSysStream::borrow(platform::NativeHandle input, platform::NativeHandle output)
+{
+    replaceChannel(std::make_shared<tChannel>(input, output));
+}
+
+platform::NativeHandle TSysStream::native() const
+{
+    const auto open = currentChannel();
+    return open ? open->owned.native() : platform::noHandle;
+}
+
+TValue TSysStream::read(const TValue& arguments)
+{
+    const int32_t size = arguments.isDefined() ? firstArgument(arguments).toInt() : noSize;
+    const uint32_t timeoutMs = timeoutAt(arguments, 1);
+    const auto open = currentChannel();
+    if (!open)
+        return false;
+
+    TBuffer bytes;
+    if (size == noSize && timeoutMs == platform::waitForever) {
+        while (open->readSide.read(bytes, chunkSize, timeoutMs) == IoStatus::done) {
+        }
+        return bytes;
+    }
+    const IoStatus status = open->readSide.read(bytes, size < 0 ? chunkSize : size, timeoutMs);
+    return status == IoStatus::done ? TValue(std::move(bytes)) : outcomeOf(status);
+}
+
+TValue TSysStream::write(const TValue& arguments)
+{
+    const TBuffer bytes = firstArgument(arguments).toBuffer();
+    const uint32_t timeoutMs = timeoutAt(arguments, 1);
+    const auto open = currentChannel();
+    if (!open || bytes.isEmpty())
+        return false;
+    return outcomeOf(open->writeSide.write(bytes, timeoutMs));
+}
+
+void TSysStream::flush()
+{
+    if (const auto open = currentChannel())
+        open->writeSide.flush();
+}
+
+std::shared_ptr<TSysStream::tChannel> TSysStream::currentChannel() const
+{
+    const std::lock_guard lock(channelLock);
+    return channel;
+}
+
+void TSysStream::replaceChannel(std::shared_ptr<tChannel> next)
+{
+    const std::lock_guard lock(channelLock);
+    channel.swap(next);
+}
+
+} // namespace Korvane

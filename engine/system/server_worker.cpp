@@ -1,0 +1,127 @@
+#include "engine/system/server_worker.h"
+
+#include "engine/core/scope_guard.h"
+#include "engine/core/value/nesting.h"
+#include "engine/language/runtime/call_context.h"
+
+namespace Korvane {
+namespace {
+
+TValue forOtherThread(TValue value);
+
+TArray forOtherThread(const TArray& array)
+{
+    TArray copy;
+    copy.reserve(array.count());
+    for (const tNamedValue& element : array)
+        copy.append(forOtherThread(element.value), element.name.view());
+    if (const TValue* defaultElement = array.defaultElement())
+        copy.setDefaultElement(forOtherThread(*defaultElement));
+    copy.setFlags(array.flags());
+    return copy;
+}
+
+// An equal value that shares no unguarded count with any other, such as that of a literal.
+TValue forOtherThread(TValue value)
+{
+    if (value.isString()) {
+        value.asString() = value.asString().view();
+    } else if (value.isBuffer()) {
+        value.asBuffer() = value.asBuffer().left();
+    } else if (value.hasObject()) {
+        value.asObject()->shareAcrossThreads();
+    } else if (value.isArray()) {
+        const TNesting nesting = TNesting::ofArrays();
+        if (!nesting)
+            return {};
+        value.asArray() = forOtherThread(value.asArray());
+    }
+    return value;
+}
+
+} // namespace
+
+TServerWorker::TServerWorker(IObject& callObject, std::u16string_view functionName,
+                             const TValue& arguments, TSysTimer& resultTimer)
+    : callObject(&callObject), functionName(functionName), arguments(forOtherThread(arguments)),
+      resultTimer(resultTimer)
+{
+    callObject.shareAcrossThreads();
+}
+
+bool TServerWorker::launch()
+{
+    handedOver = shared_from_this();
+    if (start() != notStarted)
+        return true;
+    handedOver.reset();
+    return false;
+}
+
+void TServerWorker::halt()
+{
+    std::deque<TValue> dropped;
+    {
+        const std::lock_guard lock(queueLock);
+        halted = true;
+        results.swap(dropped);
+        if (threadState)
+            threadState->interruption = Error::stopped;
+    }
+    roomMade.notify_one();
+    stop();
+}
+
+std::optional<TValue> TServerWorker::popResult()
+{
+    const std::lock_guard lock(queueLock);
+    if (results.empty())
+        return std::nullopt;
+    if (results.size() == maxQueued)
+        roomMade.notify_one();
+    TValue oldest = std::move(results.front());
+    results.pop_front();
+    return oldest;
+}
+
+void TServerWorker::run(void*)
+{
+    const std::shared_ptr<TServerWorker> keptAlive = std::move(handedOver);
+    const TScopeExit atEnd([this] {
+        publish(nullptr);
+        running = false;
+    });
+    running = true;
+    for (bool goesOn = publish(&tThreadState::current()); goesOn;)
+        goesOn = callOnce() && !singleCall;
+}
+
+bool TServerWorker::publish(tThreadState* state)
+{
+    const std::lock_guard lock(queueLock);
+    threadState = state;
+    return !halted;
+}
+
+bool TServerWorker::callOnce()
+{
+    TValue result;
+    if (callObject->scope().call(functionName, arguments, result))
+        return false;
+    return pushResult(forOtherThread(std::move(result)));
+}
+
+bool TServerWorker::pushResult(TValue result)
+{
+    std::unique_lock lock(queueLock);
+    roomMade.wait(lock, [this] { return halted || results.size() < maxQueued; });
+    if (halted)
+        return false;
+    results.push_back(std::move(result));
+    // With others before it, the timer is active already or its handler is at work.
+    if (results.size() == 1)
+        resultTimer.activate(true);
+    return true;
+}
+
+} // namespace Korvane

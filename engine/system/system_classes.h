@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/object/registry/system_import.h"
+
+namespace Korvane {
+
+// Makes the built-in classes available to `import sys.Name`.
+void registerSystemClasses(TImportSystem& registry);
+
+} // namespace Korvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/object/native/system_object.h"
+
+namespace Korvane {
+
+// The class Timer. The active timers of all scripts stand in one list, which only tick() advances.
+class TSysTimer final : public TObjectSystem {
+public:
+    static constexpr int32_t noTimerActive = -1;
+
+    static TSystemClass& systemClass();
+
+    // Counts the time off every active timer, and fires those that are due, once each and on this
+    // thread. Answers the milliseconds until the next one is due.
+    static int32_t tick(int32_t elapsedMs);
+
+    TSysTimer() : TObjectSystem(systemClass()) {}
+    ~TSysTimer() override { activate(false); }
+
+    TValue getValue() override { return interval; }
+    bool setValue(const TValue& value) override;
+
+    // Any thread may call this. It does not wait for the handlers of a tick.
+    void activate(bool on);
+    void setSingleShot(const TValue& value) { singleShot = value.toBool(); }
+
+private:
+    void init(const TValue& arguments) override { interval = arguments.toInt(); }
+
+    bool isActive();
+    void setActive(const TValue& value) { activate(value.toBool()); }
+    void setInterval(const TValue& value);
+    bool isSingleShot() const { return singleShot; }
+    tErrorInfo timeout(const TValue& arguments, TValue& result, tCaller caller);
+    void fire();
+
+    int32_t interval = 0;
+    bool singleShot = false;
+};
+
+} // namespace Korvane
