@@ -21,7 +21,8 @@ install(TARGETS ${KORVANE_MODULES} ${programs}
         LIBRARY DESTINATION ${moduleFolder}
         ARCHIVE EXCLUDE_FROM_ALL)
 
-install(FILES engine/api/korvane.h plugins/interface/korvane_plugin.h DESTINATION include)
+install(FILES engine/api/korvane.h engine/api/korvane_extension.h plugins/interface/korvane_plugin.h
+        DESTINATION include)
 install(DIRECTORY docs DESTINATION ${documents})
 install(FILES README.md DESTINATION ${documents} OPTIONAL)
 

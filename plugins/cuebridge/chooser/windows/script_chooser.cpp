@@ -89,9 +89,13 @@ TGlWindow::~TGlWindow()
 HWND TGlWindow::addControl(const wchar_t* type, const wchar_t* text, tPlace place, DWORD style,
                            DWORD extendedStyle)
 {
-    return CreateWindowExW(extendedStyle, type, text, WS_CHILD | WS_VISIBLE | style, place.x,
-                           place.y, place.width, place.height, window, nullptr, ownModule(),
-                           nullptr);
+    const HWND control =
+        CreateWindowExW(extendedStyle, type, text, WS_CHILD | WS_VISIBLE | style, place.x, place.y,
+                        place.width, place.height, window, nullptr, ownModule(), nullptr);
+    // The label does not fit its place in every system's default font.
+    const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
+    SendMessageW(control, WM_SETFONT, font, TRUE);
+    return control;
 }
 
 void TGlWindow::addControls()
