@@ -24,6 +24,9 @@ void TImportExternal::scanFolder(std::u16string_view folder)
         if (!library)
             continue;
 
+        // An extension may be the engine's last user, and letting go of it at exit would then unmap
+        // the very code that does so.
+        platform::pinOwnModule();
         const std::lock_guard lock(registryLock);
         extensionDlls.push_back(library);
         for (const std::u16string& className : library->classNames) {

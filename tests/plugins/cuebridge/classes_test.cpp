@@ -77,14 +77,14 @@ TEST_F(Classes, EachViewShowsItsMemory)
     machine.memoryTypes[31] = 4;
     expectCases(
         {
-            {"print(mem.byte[1] + mem.debug[1] + mem.ram[1] + mem.chip[1])", "0;",
+            {"print(mem.byte[1], mem.debug[1], mem.ram[1], mem.chip[1])", "(0, 0, 0, 0);",
              "readByteTyped(1, 0, 0, 6);readByteTyped(1, 1, 0, 6);readByteTyped(1, 0, 0, 0);"
              "readByteTyped(1, 0, 0, 1);"},
-            {"print(mem.basic[1] + mem.char[1] + mem.kernal[1] + mem.cartridge[1])", "0;",
+            {"print(mem.basic[1], mem.char[1], mem.kernal[1], mem.cartridge[1])", "(0, 0, 0, 0);",
              "readByteTyped(1, 0, 0, 2);readByteTyped(1, 0, 0, 3);readByteTyped(1, 0, 0, 4);"
              "readByteTyped(1, 0, 0, 5);"},
-            {"mem = drive.mem; print(mem.byte[1] + mem.debug[1] + mem.chip[1] + mem.kernal[1])",
-             "0;",
+            {"mem = drive.mem; print(mem.byte[1], mem.debug[1], mem.chip[1], mem.kernal[1])",
+             "(0, 0, 0, 0);",
              "readByteTyped(1, 0, 1, 6);readByteTyped(1, 1, 1, 0);readByteTyped(1, 0, 1, 2);"
              "readByteTyped(1, 0, 1, 1);"},
             {"mem.chip[2] = '255'", "", "writeByteTyped(2, 255, 0, 1);readByteTyped(2, 0, 0, 1);"},
@@ -150,7 +150,7 @@ TEST_F(Classes, EmulationServesTheWhole)
             {"emulation.keyEvent(1, 1); emulation.joyEvent(0, 1, 1); emulation.joyPaddles(0, 1, "
              "2)\n"
              "emulation.textOut(emulation.loadSnapshot(emulation.saveSnapshot()))",
-             "true;",
+             "1;",
              "sendKey(1, 1);sendJoystick(0, 2);sendPaddles(0, 1, 2);storeSnapshot(262144);"
              "restoreSnapshot(262144);"},
         },
@@ -168,7 +168,7 @@ TEST_F(Classes, OutsideAnExportTheyLeaveTheMachinesStateAlone)
         emulation.c64.setUserPort(1)
         print(emulation.joyEvent(0, 1), emulation.calcTime, emulation.c64.setCartridge(0, 1).type))"));
     ASSERT_TRUE(outsider.run());
-    EXPECT_EQ(outsider.output(), Texts{"false,0,undef"});
+    EXPECT_EQ(outsider.output(), Texts{"0,0,undef"});
     EXPECT_EQ(call(&tExports::getUserPort), 0xFFFF);
     EXPECT_EQ(machine.takeCalls(), Texts{});
 }

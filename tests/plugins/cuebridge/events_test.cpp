@@ -277,8 +277,8 @@ TEST_F(Events, TheScriptSuppliesACartridge)
 TEST_F(Events, TheScriptAddsSettings)
 {
     const std::string describe = R"(function ConfigInit() {
-        dim items = ("Speed", 1, "slow", 5, "fast"), (1, 0, "nameless"), 7,
-                    ("A name that is too long", 8, "a", "b", "c", "d", "e", "f", "g", "h", "i")
+        dim items = ("Speed", 1, "slow", 5, "fast"), (1, 0, "nameless"), 7
+        items.pushBack(("A name that is too long", 8, "a", "b", "c", "d", "e", "f", "g", "h", "i"))
         foreach (20) items.pushBack(("More", true, "off", "on"))
         return items
     })";

@@ -19,6 +19,7 @@ constexpr std::string_view helpers = R"(
         dim items = '';
         switch (value.type) {
         case 'undef': return 'undef';
+        case 'bool': return value ? 'true', 'false';
         case 'uint': return value + 'u';
         case 'string': return '"' + value + '"';
         case 'array':
