@@ -67,7 +67,8 @@ TEST_F(Together, TheLanguageWorksBesideThePlugins)
 {
     for (const support::ScriptCase& script :
          support::loadScriptCases(KORVANE_SOURCE_DIR "/tests/engine/language/scripts")) {
-        EXPECT_EQ(support::checkScriptCase(script), "") << script.name;
+        const std::string difference = support::checkScriptCase(script);
+        EXPECT_TRUE(difference.empty()) << difference;
     }
 }
 
