@@ -1,9 +1,6 @@
 # What `cmake --install` and tools/package deliver.
 
-set(KORVANE_MODULES KorvaneDll memvault dialbox reelcast loopshot)
-if(TARGET cuebridge)
-    list(APPEND KORVANE_MODULES cuebridge)
-endif()
+set(KORVANE_MODULES KorvaneDll cuebridge memvault dialbox reelcast loopshot)
 set(programs kvxrun emuhost)
 
 # Modules and programs share one folder, because they look for one another beside themselves.

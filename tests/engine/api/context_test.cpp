@@ -190,6 +190,8 @@ TEST_F(Context, SurvivesEndlessRecursionThroughTheHost)
 
 TEST_F(Context, SurvivesACallbackThatThrows)
 {
+    if (sizeof(void*) == 4)
+        GTEST_SKIP() << "In 32-bit code no exception can pass from one module to another";
     run(u"event ask()\nfunction go() { ask() }\nfunction one() { return 1 }\n");
     listen([](tContent&) -> int { throw std::runtime_error("from the host"); });
     EXPECT_EQ(call(script, u"go"), "failed");
