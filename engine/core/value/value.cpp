@@ -123,7 +123,9 @@ TDateTime TValue::asDate() const
 TValue TValue::ofType(TValueType type, bool strict)
 {
     const bool counted = type >= TValueType::string && type != TValueType::date;
-    return {type, 0, (counted ? countedBit : 0) | (strict ? strictBit : 0)};
+    TValue zero(type, 0, (counted ? countedBit : 0) | (strict ? strictBit : 0));
+    zero.syncArrayDefined();
+    return zero;
 }
 
 TValue TValue::sample(TValueType type)
