@@ -102,7 +102,7 @@ tErrorInfo TObjectScope::call(const TString& name, const TValue& arguments, TVal
 }
 
 // A link to a link leads straight to the object, or a long chain of them would overflow the stack.
-TObjectLink::TObjectLink(IObject& object)
+TObjectLink::TObjectLink(IObject& object) : targetClass(object.className())
 {
     const auto* link = dynamic_cast<const TObjectLink*>(&object);
     target.reset(link ? link->target.get() : &object);

@@ -68,6 +68,8 @@ class TObjectLink final : public TObjectProxy {
 public:
     explicit TObjectLink(IObject& object);
 
+    // It outlasts the object, as a variable that is declared with the class knows it by this name.
+    TString className() const override { return targetClass; }
     tBinding binding() override { return target ? target->binding() : tBinding(); }
 
 private:
@@ -80,6 +82,7 @@ private:
     tErrorInfo run(const TValue& arguments, tCaller caller) override;
 
     TUnknownLinkPointerT<IObject> target;
+    const TString targetClass;
 };
 
 } // namespace Korvane
