@@ -1,0 +1,8 @@
+#include "tests/support/script/script_suite.h"
+
+namespace {
+
+const support::ScriptSuite scripts("ValueMembers", "tests/engine/object/scripts");
+const support::ScriptSuite manual("ValuesManual", "docs/values.md");
+
+} // namespace
