@@ -58,7 +58,8 @@ int readCount(std::u16string_view& text, size_t largest)
 int readSize(std::u16string_view& text)
 {
     constexpr std::pair<std::u16string_view, int> sizes[] = {
-        {u"I64", 64}, {u"I32", 32}, {u"ll", 64}, {u"hh", 8}, {u"h", 16}, {u"l", 32}, {u"L", 32}};
+        {u"I64", 64}, {u"I32", 32}, {u"ll", 64}, {u"hh", 8},
+        {u"h", 16},   {u"l", 32},   {u"L", 32},  {u"I", 32}};
     for (const auto& [prefix, bits] : sizes) {
         if (skip(text, prefix))
             return bits;
