@@ -1,6 +1,8 @@
 #include "engine/api/context.h"
 
 #include "engine/api/content.h"
+#include "engine/core/encoding.h"
+#include "engine/language/debug/server.h"
 #include "engine/language/parser/parser.h"
 
 namespace Korvane::KorvaneExternal {
@@ -80,7 +82,18 @@ void tGlobal::setEventCallback(TString name, KVL_EventCallback newCallback, void
 
 bool tGlobal::setupDebugServer(const char16_t* address)
 {
-    return !address;
+    globalObject->setDebugger(nullptr);
+    if (const std::shared_ptr<TDebugServer> old = std::exchange(debugServer, nullptr))
+        old->stop();
+    if (!address)
+        return true;
+
+    const auto server = std::make_shared<TDebugServer>(globalObject->script()->globalClass());
+    if (isClosed || !server->start(toMultibyte(address)))
+        return false;
+    debugServer = server;
+    globalObject->setDebugger(server);
+    return true;
 }
 
 tErrorInfo tGlobal::call(const TString& name, const TValue& arguments, TValue& result, tCaller)

@@ -5,6 +5,10 @@
 
 #include <mutex>
 
+namespace Korvane {
+class TDebugServer;
+}
+
 namespace Korvane::KorvaneExternal {
 
 // What stands behind a context handle: a script, and the host's end of its errors and events. The
@@ -45,6 +49,7 @@ private:
 
     const TUnknownPointerT<TObjectScriptGlobal> globalObject;
     std::vector<TClassPointer> userClasses;
+    std::shared_ptr<TDebugServer> debugServer;
     KVL_EventCallback callback = nullptr;
     void* cookie = nullptr;
     bool isClosed = false;

@@ -41,6 +41,7 @@ TBuilder::tOpenBlock::tOpenBlock(TBuilder& builder, TExpScope& node, bool isFunc
     : builder(builder), enclosing(std::exchange(builder.block, this)), node(node),
       isFunctionBody(isFunctionBody)
 {
+    node.enclosing = enclosing ? &enclosing->node : nullptr;
     // Every frame has a result, also that of a class body, whose blocks start behind it.
     if (!isFunctionBody)
         node.firstSlot = enclosing ? enclosing->nextSlot() : 1;
@@ -58,6 +59,7 @@ bool TBuilder::appendWith(TExpClass& type, TExpFunction& code, Build build)
     TExpressionPointer node = build(builder);
     if (builder.ranOutOfStack)
         return false;
+    const std::lock_guard lock(type.growthLock);
     code.statements.statements.push_back(std::move(node));
     code.stackNeed = std::max(code.stackNeed, builder.maxDepth * stackPerLevel);
     return true;
@@ -163,8 +165,9 @@ void TBuilder::buildParameters(const tFunction& function)
 void TBuilder::declareFunctions(const tBlock& syntax)
 {
     for (const tFunction& function : syntax.functions) {
-        block->functions.emplace(function.name.view(), &type->newFunction(TExpFunction::Kind::plain,
-                                                                          memberDecl(function)));
+        TExpFunction& local = type->newFunction(TExpFunction::Kind::plain, memberDecl(function));
+        block->functions.emplace(function.name.view(), &local);
+        block->node.functions.push_back(&local);
     }
 }
 

@@ -21,9 +21,13 @@ public:
         frame.popTo(firstSlot);
     }
 
+    TExpScopeList blocks() const override { return {this}; }
+
     // Leaves the variables in the frame.
     void runStatements(tFrame& frame) const
     {
+        if (frame.context.tracer) [[unlikely]]
+            return frame.context.tracer->runStatements(*this, frame);
         // The top level grows if the host compiles more while it runs. That is for the next run.
         for (size_t i = 0, count = statements.size(); i < count; ++i) {
             statements[i]->execute(frame);
@@ -37,6 +41,9 @@ public:
     // The variables have the slots from this one on, in the order of their declarations.
     uint32_t firstSlot = 0;
     std::vector<tLocal> locals;
+    // For debuggers: the block around this one or its function, and the functions declared here.
+    const TExpScope* enclosing = nullptr;
+    std::vector<const TExpFunction*> functions;
 };
 
 using TExpScopePointer = std::unique_ptr<TExpScope>;

@@ -3,6 +3,14 @@
 namespace Korvane {
 namespace {
 
+TExpScopeList bodiesOf(const std::vector<tExpBranch>& branches)
+{
+    TExpScopeList bodies;
+    for (const tExpBranch& branch : branches)
+        bodies.push_back(branch.body.get());
+    return bodies;
+}
+
 class TExpIf final : public IExpression {
 public:
     TExpIf(const tSourcePos& position, std::vector<tExpBranch> branches)
@@ -19,6 +27,8 @@ public:
                 return body->execute(frame);
         }
     }
+
+    TExpScopeList blocks() const override { return bodiesOf(branches); }
 
 private:
     const std::vector<tExpBranch> branches;
@@ -66,6 +76,8 @@ public:
         leave(frame);
     }
 
+    TExpScopeList blocks() const override { return bodiesOf(cases); }
+
 private:
     static bool matches(const tExpBranch& label, const TValue& value, tFrame& frame)
     {
@@ -96,6 +108,8 @@ public:
         }
         leave(frame);
     }
+
+    TExpScopeList blocks() const override { return {body.get()}; }
 
 private:
     const TExpTermPointer condition;
@@ -130,6 +144,8 @@ public:
         leave(frame);
     }
 
+    TExpScopeList blocks() const override { return {body.get()}; }
+
 private:
     const TExpTermPointer declaration;
     const TExpTermPointer condition;
@@ -161,6 +177,8 @@ public:
         }
         leave(frame);
     }
+
+    TExpScopeList blocks() const override { return {body.get()}; }
 
 private:
     // A number counts from 0, in its own type.

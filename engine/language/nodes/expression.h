@@ -13,6 +13,8 @@
 // Whoever has evaluated a node asks the frame whether it has failed before going on.
 namespace Korvane {
 
+using TExpScopeList = std::vector<const TExpScope*>;
+
 // A statement.
 class IExpression {
 public:
@@ -20,6 +22,8 @@ public:
     virtual ~IExpression() = default;
 
     virtual void execute(tFrame& frame) const = 0;
+    // For debuggers: the blocks that the statement consists of, in the order of the text.
+    virtual TExpScopeList blocks() const { return {}; }
 
     const tSourcePos position;
 };

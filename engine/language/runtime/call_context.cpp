@@ -35,6 +35,8 @@ tCallContext::tCallContext(std::shared_ptr<TScript> script)
 {
     if (!enclosing)
         thread.stackLimit = findStackLimit();
+    if (this->script && this->script->globalObject().isDebugged()) [[unlikely]]
+        attachDebugger();
 }
 
 tCallContext::~tCallContext()
@@ -48,8 +50,11 @@ void tCallContext::raiseError(Error code, const tSourcePos& position)
 {
     const tErrorInfo raised(position, code);
     fail(raised);
-    if (script && !std::exchange(hasReported, true))
-        script->globalObject().report(raised);
+    if (!script || thread.isInspected || std::exchange(hasReported, true))
+        return;
+    if (tracer)
+        tracer->stopAtError(raised, frame);
+    script->globalObject().report(raised);
 }
 
 void tCallContext::fail(const tErrorInfo& reason)
@@ -63,6 +68,13 @@ tErrorInfo tCallContext::outcome()
     if (!enclosing)
         mayGoOn(error.position);
     return error;
+}
+
+void tCallContext::attachDebugger()
+{
+    std::shared_ptr<IDebugger> debugger = script->globalObject().debugger();
+    if (debugger && !thread.isInspected)
+        tracer = std::make_unique<TTracer>(std::move(debugger));
 }
 
 void tCallContext::exhaustStack()

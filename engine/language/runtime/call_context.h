@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/language/debug/tracer.h"
 #include "engine/object/model/object.h"
 #include "platform/stack.h"
 
@@ -21,6 +22,8 @@ struct tThreadState {
     uintptr_t stackLimit = 0;
     // Once it is set, every call and every loop fails with it until the outermost context ends.
     std::atomic<Error> interruption = Error::ok;
+    // While a debugger reads a variable: the code that this runs neither stops nor reports errors.
+    bool isInspected = false;
 };
 
 // Why the statements of a block stop early.
@@ -78,8 +81,11 @@ struct tCallContext {
     // While the right side of `a.(...)` runs, the value of its left side.
     const TValue* subject = nullptr;
     tErrorInfo error;
+    // Null unless the script had a debugger when the context began.
+    std::unique_ptr<TTracer> tracer;
 
 private:
+    [[gnu::cold]] void attachDebugger();
     [[gnu::cold]] void exhaustStack();
     [[gnu::cold]] void obeyInterruption(const tSourcePos& position);
 

@@ -101,12 +101,14 @@ void TExpClass::addSubClass(TExpClass& nested)
 {
     const std::u16string_view path = nested.name();
     const std::u16string_view lastPart = path.substr(path.rfind(u'.') + 1);
+    const std::lock_guard lock(growthLock);
     if (subClasses.emplace(lastPart, nested.shared_from_this()).second)
         nested.classObject = &ownScript->newClassObject(nested);
 }
 
 void TExpClass::setEndPosition(const tSourcePos& position)
 {
+    const std::lock_guard lock(growthLock);
     body.setEndPosition(position);
 }
 
@@ -126,6 +128,7 @@ void TExpClass::list(const TExpFunction& function)
 {
     const std::u16string_view functionName = function.declaration().name;
     declaresOperators |= isOperatorName(functionName);
+    const std::lock_guard lock(growthLock);
     methods.emplace(functionName, &function);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/object/model/class.h"
 
 #include <map>
+#include <mutex>
 
 namespace Korvane {
 
@@ -46,6 +47,7 @@ public:
     // Null once the script has ended.
     TScript* script() const { return ownScript; }
     const tSourcePos& position() const { return body.declaration().position; }
+    const TExpFunction& bodyFunction() const { return body; }
     const TLayout& layout() const { return memberLayout; }
     // Null unless the base class is one of the script.
     const TExpClass* scriptBase() const { return baseInScript; }
@@ -68,6 +70,7 @@ public:
     void runStaticConstructors(tCallContext& context, TObjectScript& object) const;
 
 private:
+    friend class TBreakpoints;
     friend class TBuilder;
     friend class TScript;
 
@@ -97,6 +100,8 @@ private:
     std::map<std::u16string_view, std::shared_ptr<TExpClass>, tLessIgnoringCase> subClasses;
     // Holds the static variables. The script keeps it alive.
     TObjectScript* classObject = nullptr;
+    // Held to add statements, methods and nested classes, which a debugger's thread searches.
+    mutable std::mutex growthLock;
 };
 
 } // namespace Korvane

@@ -95,6 +95,8 @@ void TObjectScriptGlobal::reset()
     TExportRegistry::instance().unexportContext(*this);
     old->end(this);
     startScript();
+    if (const std::shared_ptr<IDebugger> watching = debugger())
+        watching->onContextEnded(topLevel());
 }
 
 void TObjectScriptGlobal::destroy()
@@ -121,6 +123,19 @@ void TObjectScriptGlobal::report(const tErrorInfo& error)
 {
     if (IErrorHandler* handler = errorHandler)
         handler->onError(error);
+}
+
+void TObjectScriptGlobal::setDebugger(std::shared_ptr<IDebugger> newDebugger)
+{
+    const std::lock_guard lock(debuggerLock);
+    ownDebugger.swap(newDebugger);
+    hasDebugger = ownDebugger != nullptr;
+}
+
+std::shared_ptr<IDebugger> TObjectScriptGlobal::debugger() const
+{
+    const std::lock_guard lock(debuggerLock);
+    return ownDebugger;
 }
 
 tErrorInfo TObjectScriptGlobal::run(const TValue& arguments, tCaller caller)

@@ -17,6 +17,10 @@ public:
     std::shared_ptr<TScript> script() const { return current; }
     // Tells the error handler.
     void report(const tErrorInfo& error);
+    // Null takes the debugger away, though not from the code that is running.
+    void setDebugger(std::shared_ptr<IDebugger> newDebugger);
+    std::shared_ptr<IDebugger> debugger() const;
+    bool isDebugged() const { return hasDebugger.load(std::memory_order_relaxed); }
 
     TUnknownPointerT<TUnknown> clone() override { return nullptr; }
     IClass* getClass() override { return this; }
@@ -59,6 +63,11 @@ private:
     std::map<std::u16string, TClassPointer, tLessIgnoringCase> addedClasses;
     TString accessFilter;
     std::atomic<IErrorHandler*> errorHandler = nullptr;
+
+    mutable std::mutex debuggerLock;
+    std::shared_ptr<IDebugger> ownDebugger;
+    // Spares the lock to the calls of a script that has none.
+    std::atomic<bool> hasDebugger = false;
 
     std::mutex runLock;
     // The thread that runs the top level, if any.

@@ -1,0 +1,133 @@
+#include "engine/language/debug/connection.h"
+
+#include "engine/core/scope_guard.h"
+#include "engine/language/debug/snapshot.h"
+
+namespace Korvane {
+namespace {
+
+constexpr size_t receiveSize = 16384;
+// A client that has left its buffers full for this long is taken to be gone.
+constexpr uint32_t sendTimeoutMs = 30'000;
+
+} // namespace
+
+tDebugConnection::tDebugConnection(platform::Socket accepted, TBreakpoints& breakpoints)
+    : socket(std::move(accepted)), breakpoints(breakpoints)
+{
+    socket.setNonBlocking();
+    socket.setNoDelay();
+}
+
+bool tDebugConnection::serve(uint32_t timeoutMs)
+{
+    const int ready = socket.wait(platform::Socket::readable, platform::toMicroseconds(timeoutMs));
+    if (ready <= 0)
+        return ready == 0;
+    uint8_t chunk[receiveSize];
+    const platform::IoResult result = socket.receive(chunk);
+    if (!result.done() || result.count == 0)
+        return result.status == platform::IoStatus::timedOut;
+    received.insert(received.end(), chunk, chunk + result.count);
+
+    std::span<const uint8_t> rest = received;
+    while (const std::optional<DebugRequest> request = takeRequest(rest))
+        std::visit([this](const auto& one) { handle(one); }, *request);
+    received.erase(received.begin(), received.end() - rest.size());
+    return true;
+}
+
+void tDebugConnection::close()
+{
+    socket.shutdown();
+    const std::lock_guard lock(stateLock);
+    isClosed = true;
+    stateChanged.notify_all();
+}
+
+bool tDebugConnection::send(const TBuffer& message)
+{
+    const std::lock_guard lock(sendLock);
+    if (!message.isEmpty() && socket.sendAll(message, sendTimeoutMs) == platform::IoStatus::done)
+        return true;
+    socket.shutdown();
+    return false;
+}
+
+void tDebugConnection::handle(const tResumeRequest& request)
+{
+    const std::lock_guard lock(stateLock);
+    if (std::exchange(isHalted, false)) {
+        answer = request.stepMode;
+        stateChanged.notify_all();
+    }
+}
+
+void tDebugConnection::handle(const tSourceRequest& request)
+{
+    send(sourceMessage(request.id));
+}
+
+void tDebugConnection::handle(const tSourceListRequest&)
+{
+    send(sourceListMessage());
+}
+
+void tDebugConnection::handle(const tBreakpointRequest& request)
+{
+    const bool isAccepted = breakpoints.change(request.position, request.on, this);
+    send(breakpointMessage(request.position, isAccepted ? request.on : !request.on));
+}
+
+void tDebugConnection::handle(const tVariableRequest& request)
+{
+    std::unique_lock lock(stateLock);
+    if (!isHalted) {
+        lock.unlock();
+        send(variableMessage({}));
+        return;
+    }
+    question = request;
+    stateChanged.notify_all();
+    stateChanged.wait(lock, [this] { return !question || isClosed; });
+}
+
+StepMode tDebugConnection::halt(const tDebugSnapshot& snapshot)
+{
+    const std::lock_guard turn(haltLock);
+    const TBuffer message = stoppedMessage(snapshot);
+    beginHalt();
+    const TScopeExit ending([this] { endHalt(); });
+    if (!send(message))
+        return snapshot.stepMode;
+
+    std::unique_lock lock(stateLock);
+    for (;;) {
+        stateChanged.wait(lock, [this] { return answer || question || isClosed; });
+        if (answer || isClosed)
+            return answer.value_or(snapshot.stepMode);
+        const tVariableRequest asked = *question;
+        lock.unlock();
+        send(variableMessage(snapshot.findVariable(asked.frameIndex, asked.name)));
+        lock.lock();
+        question.reset();
+        stateChanged.notify_all();
+    }
+}
+
+void tDebugConnection::beginHalt()
+{
+    const std::lock_guard lock(stateLock);
+    isHalted = true;
+    answer.reset();
+}
+
+void tDebugConnection::endHalt()
+{
+    const std::lock_guard lock(stateLock);
+    isHalted = false;
+    question.reset();
+    stateChanged.notify_all();
+}
+
+} // namespace Korvane

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/language/debug/breakpoints.h"
+#include "engine/language/debug/protocol.h"
+#include "platform/socket.h"
+
+#include <condition_variable>
+#include <vector>
+
+namespace Korvane {
+
+// One client of the debug server. A thread of its own serves its requests, and the threads that run
+// the script halt on it.
+class tDebugConnection {
+public:
+    tDebugConnection(platform::Socket socket, TBreakpoints& breakpoints);
+
+    // Waits a moment for requests and answers them. False once the connection has ended.
+    bool serve(uint32_t timeoutMs);
+    // Ends the connection, which wakes every thread that waits on it.
+    void close();
+
+    // Holds the calling thread until the client resumes it or goes away. Answers the new step mode.
+    StepMode halt(const tDebugSnapshot& snapshot);
+    // A message that cannot be sent whole ends the connection.
+    bool send(const TBuffer& message);
+
+private:
+    void handle(std::monostate) {}
+    void handle(const tResumeRequest& request);
+    void handle(const tSourceRequest& request);
+    void handle(const tSourceListRequest&);
+    void handle(const tBreakpointRequest& request);
+    void handle(const tVariableRequest& request);
+
+    void beginHalt();
+    void endHalt();
+
+    platform::Socket socket;
+    TBreakpoints& breakpoints;
+    std::vector<uint8_t> received;
+    // Keeps messages whole.
+    std::mutex sendLock;
+    // Lets one thread at a time halt.
+    std::mutex haltLock;
+
+    // Guards what follows.
+    std::mutex stateLock;
+    std::condition_variable stateChanged;
+    bool isClosed = false;
+    bool isHalted = false;
+    std::optional<StepMode> answer;
+    // Waits for the halted thread to answer it: values belong to the thread that runs their script.
+    std::optional<tVariableRequest> question;
+};
+
+} // namespace Korvane
