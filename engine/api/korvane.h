@@ -14,7 +14,7 @@
 //
 // Threads: a context, and every object and record that came from it, is used by one thread at a
 // time. Different contexts may run side by side. Callbacks come on the thread that called the
-// engine, and may call it in turn.
+// engine. They may call it in turn, but have to return: no exception, no longjmp.
 //
 // Ownership: a handle that a function answers is borrowed. To keep an object, put it in a record.
 //

@@ -2,8 +2,8 @@
 
 #include <type_traits>
 
-// The engine throws nothing itself, but the standard library does when memory runs out, and so may
-// a host's callback. Neither may reach a caller that is written in C.
+// The engine throws nothing itself, but the standard library does when memory runs out. That must
+// not reach a caller that is written in C.
 namespace Korvane::KorvaneExternal {
 
 template <typename Work>

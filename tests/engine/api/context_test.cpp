@@ -188,7 +188,8 @@ TEST_F(Context, SurvivesEndlessRecursionThroughTheHost)
     EXPECT_EQ(call(script, u"one"), "1");
 }
 
-TEST_F(Context, SurvivesACallbackThatThrows)
+// A callback that throws stands in for memory running out in the middle of a script.
+TEST_F(Context, SurvivesAnException)
 {
     if (sizeof(void*) == 4)
         GTEST_SKIP() << "In 32-bit code no exception can pass from one module to another";

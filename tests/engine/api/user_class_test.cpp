@@ -91,7 +91,7 @@ TEST_F(UserClass, RefusesDeclarationsThatMakeNoSense)
     EXPECT_EQ(withoutDefault(kvlTyped | kvlStatic | kvlDefaultProperty), kvlTypeWithoutDefault);
     EXPECT_EQ(withoutDefault(kvlStatic | kvlDefaultProperty), kvlContradictoryFlags);
     EXPECT_EQ(withoutDefault(kvlStatic | kvlConstructorProperty), kvlContradictoryFlags);
-    EXPECT_EQ(run("print(g.dump)"), "\nClass: Gadget\n===============\n;");
+    EXPECT_EQ(run("print(g.dump())"), "\nClass: Gadget\n===============\n;");
 }
 
 TEST_F(UserClass, ListsItsLatestDeclarations)
@@ -102,9 +102,10 @@ TEST_F(UserClass, ListsItsLatestDeclarations)
     function(u"c", kvlEvent, 0, nullptr, u"(n) as int");
     stored(u"max", kvlStatic | kvlConstantValue, 9);
     stored(u"items", kvlIndexed | kvlDefaultProperty, u"");
-    EXPECT_EQ(run("print(g.dump)"), "\nClass: Gadget\n===============\n"
-                                    "a(...)\nprivate static B(x, y)\nevent c(n) as int\n\n"
-                                    "items[] as string default\nstatic const max as int = 9\n\n;");
+    EXPECT_EQ(run("print(g.dump())"),
+              "\nClass: Gadget\n===============\n"
+              "a(...)\nprivate static B(x, y)\nevent c(n) as int\n\n"
+              "items[] as string default\nstatic const max as int = 9\n\n;");
 }
 
 TEST_F(UserClass, TurnsRefusalsIntoErrors)
