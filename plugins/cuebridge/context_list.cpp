@@ -120,6 +120,7 @@ void CEnteredContext::abandon()
 
 void CEnteredContext::end()
 {
+    entered->script.close();
     if (!std::exchange(entered->ended, true))
         unlist(entered);
 }

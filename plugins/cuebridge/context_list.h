@@ -28,7 +28,8 @@ public:
 
     // Closes the script of a context that failed to start. The host may still name it.
     void abandon();
-    // No export finds the context any more. It goes when those that are running in it are over.
+    // Stops the script. No export finds the context any more, and it goes once those that are
+    // running in it are over.
     void end();
 
 private:

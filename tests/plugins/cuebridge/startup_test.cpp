@@ -131,7 +131,7 @@ TEST_F(Startup, SurvivesBeingEndedFromACallback)
         return 0;
     };
     ASSERT_TRUE(start(R"(
-        function Reset() { loadSnapshot(bytes(1, 2)); setUserPort(1) }
+        function Reset() { loadSnapshot(bytes(1, 2)); print("too late") }
         function Deinitialize() { print("ended") })"));
     machine.reset();
     EXPECT_EQ(output(), "\"ended\";");
