@@ -1,6 +1,7 @@
 #pragma once
 
-// Belongs to value.h: the paths that a running script takes all the time.
+// Belongs to value.h: the paths that a running script takes all the time. Inlining is forced
+// where the compiler would give up on it in a file with hundreds of nodes.
 
 #include <memory>
 
@@ -28,17 +29,17 @@ TValue::TValue(TUnknownPointerT<T> held) : TValue(TValueType::object, 0, counted
     object = held.detach();
 }
 
-inline TValue::TValue(const TValue& other) noexcept : bits(other.bits), header(other.header)
+[[gnu::always_inline]] inline TValue::TValue(const TValue& other) noexcept : bits(other.bits), header(other.header)
 {
     if (header & countedBit)
         addRefPayload(type(), handle);
 }
 
-inline TValue::TValue(TValue&& other) noexcept
+[[gnu::always_inline]] inline TValue::TValue(TValue&& other) noexcept
     : bits(std::exchange(other.bits, 0)), header(std::exchange(other.header, 0))
 {}
 
-inline TValue& TValue::operator=(TValue&& other) noexcept
+[[gnu::always_inline]] inline TValue& TValue::operator=(TValue&& other) noexcept
 {
     TValue taken(std::move(other));
     std::swap(bits, taken.bits);
@@ -46,7 +47,7 @@ inline TValue& TValue::operator=(TValue&& other) noexcept
     return *this;
 }
 
-inline TValue::~TValue()
+[[gnu::always_inline]] inline TValue::~TValue()
 {
     if (header & countedBit)
         releasePayload(type(), handle);
@@ -57,7 +58,7 @@ inline void TValue::assign(const TValue& source)
     assign(TValue(source));
 }
 
-inline void TValue::assign(TValue&& source)
+[[gnu::always_inline]] inline void TValue::assign(TValue&& source)
 {
     if (!isStrict()) {
         source.header &= ~strictBit;
@@ -70,7 +71,7 @@ inline void TValue::assign(TValue&& source)
     }
 }
 
-inline bool TValue::equals(const TValue& other) const
+[[gnu::always_inline]] inline bool TValue::equals(const TValue& other) const
 {
     if (isInt() && other.isInt())
         return asInt() == other.asInt();
@@ -79,7 +80,7 @@ inline bool TValue::equals(const TValue& other) const
     return testEqual(other);
 }
 
-inline bool TValue::compare(const TValue& other) const
+[[gnu::always_inline]] inline bool TValue::compare(const TValue& other) const
 {
     if (isInt() && other.isInt())
         return asInt() < other.asInt();
@@ -89,7 +90,7 @@ inline bool TValue::compare(const TValue& other) const
 }
 
 // Ints are added, subtracted and multiplied as unsigned numbers, which wrap.
-inline TValue TValue::plus(const TValue& left, const TValue& right)
+[[gnu::always_inline]] inline TValue TValue::plus(const TValue& left, const TValue& right)
 {
     if (left.isInt() && right.isInt())
         return static_cast<int32_t>(left.asUInt() + right.asUInt());
@@ -98,7 +99,7 @@ inline TValue TValue::plus(const TValue& left, const TValue& right)
     return calculate(Operator::plus, left, right);
 }
 
-inline TValue TValue::minus(const TValue& left, const TValue& right)
+[[gnu::always_inline]] inline TValue TValue::minus(const TValue& left, const TValue& right)
 {
     if (left.isInt() && right.isInt())
         return static_cast<int32_t>(left.asUInt() - right.asUInt());
@@ -107,7 +108,7 @@ inline TValue TValue::minus(const TValue& left, const TValue& right)
     return calculate(Operator::minus, left, right);
 }
 
-inline TValue TValue::mul(const TValue& left, const TValue& right)
+[[gnu::always_inline]] inline TValue TValue::mul(const TValue& left, const TValue& right)
 {
     if (left.isInt() && right.isInt())
         return static_cast<int32_t>(left.asUInt() * right.asUInt());
@@ -116,7 +117,7 @@ inline TValue TValue::mul(const TValue& left, const TValue& right)
     return calculate(Operator::mul, left, right);
 }
 
-inline TValue TValue::div(const TValue& left, const TValue& right)
+[[gnu::always_inline]] inline TValue TValue::div(const TValue& left, const TValue& right)
 {
     if (left.isFloat() && right.isFloat())
         return left.asFloat() / right.asFloat();
@@ -128,42 +129,42 @@ inline TValue TValue::pow(const TValue& left, const TValue& right)
     return calculate(Operator::pow, left, right);
 }
 
-inline TValue TValue::mod(const TValue& left, const TValue& right)
+[[gnu::always_inline]] inline TValue TValue::mod(const TValue& left, const TValue& right)
 {
     if (left.isInt() && right.isInt() && right.asInt() > 0)
         return left.asInt() % right.asInt();
     return calculate(Operator::mod, left, right);
 }
 
-inline TValue TValue::bitOr(const TValue& left, const TValue& right)
+[[gnu::always_inline]] inline TValue TValue::bitOr(const TValue& left, const TValue& right)
 {
     if (left.isInt() && right.isInt())
         return left.asInt() | right.asInt();
     return calculate(Operator::bitOr, left, right);
 }
 
-inline TValue TValue::bitAnd(const TValue& left, const TValue& right)
+[[gnu::always_inline]] inline TValue TValue::bitAnd(const TValue& left, const TValue& right)
 {
     if (left.isInt() && right.isInt())
         return left.asInt() & right.asInt();
     return calculate(Operator::bitAnd, left, right);
 }
 
-inline TValue TValue::bitXor(const TValue& left, const TValue& right)
+[[gnu::always_inline]] inline TValue TValue::bitXor(const TValue& left, const TValue& right)
 {
     if (left.isInt() && right.isInt())
         return left.asInt() ^ right.asInt();
     return calculate(Operator::bitXor, left, right);
 }
 
-inline TValue TValue::shiftLeft(const TValue& left, const TValue& right)
+[[gnu::always_inline]] inline TValue TValue::shiftLeft(const TValue& left, const TValue& right)
 {
     if (left.isInt() && right.isInt())
         return static_cast<int32_t>(left.asUInt() << right.asUInt() % 32);
     return calculate(Operator::shiftLeft, left, right);
 }
 
-inline TValue TValue::shiftRight(const TValue& left, const TValue& right)
+[[gnu::always_inline]] inline TValue TValue::shiftRight(const TValue& left, const TValue& right)
 {
     if (left.isInt() && right.isInt())
         return left.asInt() >> right.asUInt() % 32;
