@@ -251,6 +251,17 @@ private:
 
     void setBit(uint64_t bit, bool on) { header = on ? header | bit : header & ~bit; }
 
+    // A word is an int or a uint. Hexadecimal literals are uints, so the two mix all the time.
+    static bool areWords(const TValue& a, const TValue& b)
+    {
+        return (a.isInt() || a.isUInt()) && (b.isInt() || b.isUInt());
+    }
+
+    template <Operator code, typename Operation>
+    static TValue onWords(const TValue& left, const TValue& right);
+    template <Operator code, typename Operation>
+    static TValue onNumbers(const TValue& left, const TValue& right);
+
     // The general forms of what is inline for the commonest types.
     bool convertToBool() const;
     int32_t convertToInt() const;

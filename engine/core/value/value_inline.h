@@ -3,6 +3,7 @@
 // Belongs to value.h: the paths that a running script takes all the time. Inlining is forced
 // where the compiler would give up on it in a file with hundreds of nodes.
 
+#include <algorithm>
 #include <memory>
 
 inline TValue::TValue(TString text) : TValue(TValueType::string, 0, countedBit)
@@ -29,7 +30,8 @@ TValue::TValue(TUnknownPointerT<T> held) : TValue(TValueType::object, 0, counted
     object = held.detach();
 }
 
-[[gnu::always_inline]] inline TValue::TValue(const TValue& other) noexcept : bits(other.bits), header(other.header)
+[[gnu::always_inline]] inline TValue::TValue(const TValue& other) noexcept
+    : bits(other.bits), header(other.header)
 {
     if (header & countedBit)
         addRefPayload(type(), handle);
@@ -73,8 +75,8 @@ inline void TValue::assign(const TValue& source)
 
 [[gnu::always_inline]] inline bool TValue::equals(const TValue& other) const
 {
-    if (isInt() && other.isInt())
-        return asInt() == other.asInt();
+    if (areWords(*this, other))
+        return bits == other.bits;
     if (isFloat() && other.isFloat())
         return asFloat() == other.asFloat();
     return testEqual(other);
@@ -82,39 +84,43 @@ inline void TValue::assign(const TValue& source)
 
 [[gnu::always_inline]] inline bool TValue::compare(const TValue& other) const
 {
-    if (isInt() && other.isInt())
-        return asInt() < other.asInt();
+    if (areWords(*this, other))
+        return isInt() || other.isInt() ? asInt() < other.asInt() : asUInt() < other.asUInt();
     if (isFloat() && other.isFloat())
         return asFloat() < other.asFloat();
     return testLess(other);
 }
 
-// Ints are added, subtracted and multiplied as unsigned numbers, which wrap.
+// Words are calculated as unsigned numbers, which wrap, and give an int unless both are uints.
+template <Operator code, typename Operation>
+[[gnu::always_inline]] inline TValue TValue::onWords(const TValue& left, const TValue& right)
+{
+    if (!areWords(left, right))
+        return calculate(code, left, right);
+    return {std::min(left.type(), right.type()), Operation()(left.asUInt(), right.asUInt())};
+}
+
+template <Operator code, typename Operation>
+[[gnu::always_inline]] inline TValue TValue::onNumbers(const TValue& left, const TValue& right)
+{
+    if (left.isFloat() && right.isFloat())
+        return Operation()(left.asFloat(), right.asFloat());
+    return onWords<code, Operation>(left, right);
+}
+
 [[gnu::always_inline]] inline TValue TValue::plus(const TValue& left, const TValue& right)
 {
-    if (left.isInt() && right.isInt())
-        return static_cast<int32_t>(left.asUInt() + right.asUInt());
-    if (left.isFloat() && right.isFloat())
-        return left.asFloat() + right.asFloat();
-    return calculate(Operator::plus, left, right);
+    return onNumbers<Operator::plus, std::plus<>>(left, right);
 }
 
 [[gnu::always_inline]] inline TValue TValue::minus(const TValue& left, const TValue& right)
 {
-    if (left.isInt() && right.isInt())
-        return static_cast<int32_t>(left.asUInt() - right.asUInt());
-    if (left.isFloat() && right.isFloat())
-        return left.asFloat() - right.asFloat();
-    return calculate(Operator::minus, left, right);
+    return onNumbers<Operator::minus, std::minus<>>(left, right);
 }
 
 [[gnu::always_inline]] inline TValue TValue::mul(const TValue& left, const TValue& right)
 {
-    if (left.isInt() && right.isInt())
-        return static_cast<int32_t>(left.asUInt() * right.asUInt());
-    if (left.isFloat() && right.isFloat())
-        return left.asFloat() * right.asFloat();
-    return calculate(Operator::mul, left, right);
+    return onNumbers<Operator::mul, std::multiplies<>>(left, right);
 }
 
 [[gnu::always_inline]] inline TValue TValue::div(const TValue& left, const TValue& right)
@@ -131,43 +137,39 @@ inline TValue TValue::pow(const TValue& left, const TValue& right)
 
 [[gnu::always_inline]] inline TValue TValue::mod(const TValue& left, const TValue& right)
 {
-    if (left.isInt() && right.isInt() && right.asInt() > 0)
+    if (left.isInt() && areWords(left, right) && right.asInt() > 0)
         return left.asInt() % right.asInt();
     return calculate(Operator::mod, left, right);
 }
 
 [[gnu::always_inline]] inline TValue TValue::bitOr(const TValue& left, const TValue& right)
 {
-    if (left.isInt() && right.isInt())
-        return left.asInt() | right.asInt();
-    return calculate(Operator::bitOr, left, right);
+    return onWords<Operator::bitOr, std::bit_or<>>(left, right);
 }
 
 [[gnu::always_inline]] inline TValue TValue::bitAnd(const TValue& left, const TValue& right)
 {
-    if (left.isInt() && right.isInt())
-        return left.asInt() & right.asInt();
-    return calculate(Operator::bitAnd, left, right);
+    return onWords<Operator::bitAnd, std::bit_and<>>(left, right);
 }
 
 [[gnu::always_inline]] inline TValue TValue::bitXor(const TValue& left, const TValue& right)
 {
-    if (left.isInt() && right.isInt())
-        return left.asInt() ^ right.asInt();
-    return calculate(Operator::bitXor, left, right);
+    return onWords<Operator::bitXor, std::bit_xor<>>(left, right);
 }
 
 [[gnu::always_inline]] inline TValue TValue::shiftLeft(const TValue& left, const TValue& right)
 {
-    if (left.isInt() && right.isInt())
-        return static_cast<int32_t>(left.asUInt() << right.asUInt() % 32);
+    if (areWords(left, right))
+        return {left.type(), left.asUInt() << right.asUInt() % 32};
     return calculate(Operator::shiftLeft, left, right);
 }
 
 [[gnu::always_inline]] inline TValue TValue::shiftRight(const TValue& left, const TValue& right)
 {
-    if (left.isInt() && right.isInt())
-        return left.asInt() >> right.asUInt() % 32;
+    if (areWords(left, right)) {
+        const uint32_t count = right.asUInt() % 32;
+        return left.isInt() ? TValue(left.asInt() >> count) : TValue(left.asUInt() >> count);
+    }
     return calculate(Operator::shiftRight, left, right);
 }
 

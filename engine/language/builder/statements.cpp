@@ -93,7 +93,8 @@ TValue TBuilder::runAlone(Evaluate evaluate) const
     const size_t stackNeed = maxDepth * stackPerLevel;
     if (ranOutOfStack || platform::stackPosition() < platform::stackLimit() + stackNeed)
         return {};
-    tFrame frame(context, {}, 0);
+    const tCallee nobody;
+    tFrame frame(context, nobody, 0);
     TValue value = evaluate(frame);
     return context.failed() ? TValue() : value;
 }

@@ -17,19 +17,12 @@ TValue TArguments::evaluate(tFrame& frame) const
     return separate.empty() ? TValue() : separate.front()->evaluate(frame);
 }
 
-TValue TArguments::passTo(const tCallee& callee, tFrame& frame, const tSourcePos& position) const
+[[gnu::always_inline]] inline TValue TArguments::passTo(const tCallee& callee, tFrame& frame,
+                                                        const tSourcePos& position) const
 {
-    const TExpFunction& function = *callee.function;
-    if (!areSeparate || !function.takesDirectly(separate.size()))
-        return passAsOne(callee, frame, position);
-
-    tFrame called(frame.context, callee, function.frameSize());
-    for (const TExpTermPointer& argument : separate) {
-        called.pushMade([&] { return argument->evaluate(frame); });
-        if (frame.failed()) [[unlikely]]
-            return {};
-    }
-    return function.callDirectly(called, position);
+    if (areSeparate && callee.function->takesDirectly(separate.size())) [[likely]]
+        return TExpFunction::callDirectly(frame, callee, separate, position);
+    return passAsOne(callee, frame, position);
 }
 
 [[gnu::noinline]] TValue TArguments::passAsOne(const tCallee& callee, tFrame& frame,
@@ -276,27 +269,25 @@ public:
     }
 
 private:
-    TValue callOn(tFrame& frame, TValue& value) const
+    [[gnu::always_inline]] TValue callOn(tFrame& frame, TValue& value) const
     {
-        IObject* object = heldObject(&value);
-        if (object && object->shape()) {
-            if (const tCallee callee =
-                    find(frame, *object, static_cast<TObjectScript*>(object)->binding());
-                callee.function) {
-                return arguments.passTo(callee, frame, method.name.position);
-            }
-        }
-        return callSlowly(frame, value);
+        const tCallee callee = find(frame, heldObject(&value));
+        return callee.function ? arguments.passTo(callee, frame, method.name.position)
+                               : callSlowly(frame, value);
     }
 
-    tCallee find(tFrame& frame, const IObject& object, tBinding binding) const
+    [[gnu::always_inline]] tCallee find(tFrame& frame, IObject* object) const
     {
-        if (method.builtIns[TValueType::object])
+        TObjectScript* self =
+            method.builtIns[TValueType::object] ? nullptr : scriptObjectOf(object);
+        if (!self)
             return {};
-        const tCallee callee = cache.find(frame, binding, method.name.name);
-        const bool isRefused = callee.function && callee.function->isPrivate() &&
-                               accessTo(&object, frame, method.name.access).has(Access::outside);
-        return isRefused ? tCallee() : callee;
+        tCallee callee = cache.find(frame, self->binding(), method.name.name);
+        if (callee.function && callee.function->isPrivate() &&
+            accessTo(object, frame, method.name.access).has(Access::outside)) {
+            callee.function = nullptr;
+        }
+        return callee;
     }
 
     [[gnu::noinline]] TValue callSlowly(tFrame& frame, TValue& value) const

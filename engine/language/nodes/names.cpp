@@ -1,33 +1,73 @@
 #include "engine/language/nodes/names.h"
 
 #include "engine/language/runtime/global_object.h"
+#include "engine/language/runtime/proxies.h"
 
 #include <algorithm>
 
 namespace Korvane {
 namespace {
 
+uint32_t slotOf(const TExpClass& type, std::u16string_view name)
+{
+    return type.layout().find(name, TLayout::Kind::variable).value_or(noSlot);
+}
+
 bool mayDeclare(const TExpClass& type, std::u16string_view name)
 {
-    return type.foreignBase() || type.layout().find(name, TLayout::Kind::variable) ||
+    return type.layout().find(name, TLayout::Kind::variable) ||
            type.layout().find(name, TLayout::Kind::enumMember);
+}
+
+bool mayBeGlobal(const TScript& script, std::u16string_view name)
+{
+    const auto isIn = [&](const TClassPointer& used) {
+        const TExpClass* inScript = used->staticBinding().view;
+        if (inScript)
+            return mayDeclare(*inScript, name);
+        // What a foreign class lists need not be all that it answers to.
+        return used->staticScope() != nullptr;
+    };
+    return mayDeclare(script.globalClass(), name) ||
+           std::ranges::any_of(script.usedClasses(), isIn);
 }
 
 } // namespace
 
+TValue* TBareName::findStatic(tFrame& frame, const tMeaning& meaning, TFlags<MemberFlag> obstacles)
+{
+    if (!meaning.statics || meaning.generation != frame.context.script->generation())
+        return nullptr;
+    tVariable& variable = meaning.statics->variables()[meaning.slot];
+    return variable.isFreeOf(obstacles) ? &variable.value : nullptr;
+}
+
+TBareName::tMeaning TBareName::learn(TScript& script, TObjectScript& self) const
+{
+    const TExpClass& type = *self.shape();
+    tMeaning meaning = {.slot = slotOf(type, name), .generation = script.generation()};
+    if (type.foreignBase() || type.layout().find(name, TLayout::Kind::enumMember))
+        return meaning;
+
+    if (meaning.slot != noSlot) {
+        if (!mayBeGlobal(script, name))
+            meaning.statics = self.getClass()->staticBinding().self;
+    } else if (mayBeGlobal(script, name)) {
+        meaning.owner = &script.globalObject();
+        meaning.slot = slotOf(script.globalClass(), name);
+    } else {
+        meaning.type = findVisibleClass(name, self.getClass(), script.global());
+    }
+    return meaning;
+}
+
 TLookup TBareName::lookUp(tFrame& frame) const
 {
     const TExpClass& type = *frame.self().shape();
-    TScript* script = type.script();
-    if (script == frame.context.script.get() && !cache.find(&type)) {
-        tMeaning meaning;
-        const TExpClass* holder = &type;
-        if (!mayDeclare(type, name)) {
-            meaning.owner = &script->globalObject();
-            holder = &script->globalClass();
-        }
-        meaning.slot = holder->layout().find(name, TLayout::Kind::variable).value_or(noSlot);
-        cache.add(&type, meaning);
+    if (TScript* script = type.script(); script == frame.context.script.get()) {
+        const tMeaning* known = cache.find(&type);
+        if (!known || known->generation != script->generation())
+            cache.add(&type, learn(*script, frame.self()));
     }
 
     TLookup lookup(frame.context, name, position, frame.callee.binding, {});
@@ -37,6 +77,9 @@ TLookup TBareName::lookUp(tFrame& frame) const
 
 tReading TBareName::read(tFrame& frame, const TValue& index, tPlace* place) const
 {
+    const tMeaning* known = cache.find(frame.self().shape());
+    if (known && known->type && known->generation == frame.context.script->generation())
+        return TValue(makeUnknown<TObjectClass>(*known->type));
     return lookUp(frame).read(index, place);
 }
 
@@ -101,10 +144,11 @@ TMemberName::TMemberName(TString name, const tSourcePos& position, TFlags<Access
 TLookup TMemberName::lookUp(tFrame& frame, const TValue& owner) const
 {
     IObject* object = objectOf(owner);
-    const TExpClass* type = object ? object->shape() : nullptr;
+    const TObjectScript* holder = scriptObjectOf(object);
+    const TExpClass* type = holder ? holder->shape() : nullptr;
     if (type && type->script() == frame.context.script.get() && !builtIns[TValueType::object] &&
         !cache.find(type)) {
-        cache.add(type, type->layout().find(name, TLayout::Kind::variable).value_or(noSlot));
+        cache.add(type, slotOf(*type, name));
     }
     return {frame.context, name, position, object, accessTo(object, frame, access)};
 }

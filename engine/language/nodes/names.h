@@ -9,6 +9,16 @@
 // write() are the general way, with accessors, foreign objects and errors.
 namespace Korvane {
 
+inline constexpr uint32_t noSlot = UINT32_MAX;
+
+// The script object that holds the object's members, if it is as sure to stay alive as that one.
+inline TObjectScript* scriptObjectOf(IObject* object)
+{
+    if (!object || object->shape())
+        return static_cast<TObjectScript*>(object);
+    return object->isClassObject() ? object->binding().self : nullptr;
+}
+
 // How far a bare name stands from the global object.
 struct tNameDistance {
     uint32_t blocks = 0;
@@ -35,12 +45,16 @@ public:
     const tSourcePos position;
 
 private:
-    static constexpr uint32_t noSlot = UINT32_MAX;
-
     struct tMeaning {
         // Null for the running object.
         TObjectScript* owner = nullptr;
         uint32_t slot = noSlot;
+
+        // Unless the running object has declared the slot, the name means the static variable in
+        // this object, or else this class. That holds until the script learns of new names.
+        TObjectScript* statics = nullptr;
+        IClass* type = nullptr;
+        uint32_t generation = 0;
     };
 
     TValue* find(tFrame& frame, TFlags<MemberFlag> obstacles) const
@@ -50,9 +64,13 @@ private:
         if (!meaning || meaning->slot == noSlot) [[unlikely]]
             return nullptr;
         tVariable& variable = (meaning->owner ? *meaning->owner : self).variables()[meaning->slot];
-        return variable.isFreeOf(obstacles) ? &variable.value : nullptr;
+        if (variable.isFreeOf(obstacles)) [[likely]]
+            return &variable.value;
+        return variable.isDeclared() ? nullptr : findStatic(frame, *meaning, obstacles);
     }
 
+    static TValue* findStatic(tFrame& frame, const tMeaning& meaning, TFlags<MemberFlag> obstacles);
+    tMeaning learn(TScript& script, TObjectScript& self) const;
     TLookup lookUp(tFrame& frame) const;
 
     TString name;
@@ -141,16 +159,15 @@ public:
     const tSourcePos position;
 
 private:
-    static constexpr uint32_t noSlot = UINT32_MAX;
-
     TValue* find(tFrame& frame, IObject* object, TFlags<MemberFlag> obstacles) const
     {
-        const uint32_t* slot = object ? cache.find(object->shape()) : nullptr;
+        TObjectScript* holder = scriptObjectOf(object);
+        const uint32_t* slot = holder ? cache.find(holder->shape()) : nullptr;
         if (!slot || *slot == noSlot)
             return nullptr;
         if (object != &frame.self())
             obstacles.set(MemberFlag::isPrivate);
-        tVariable& variable = static_cast<TObjectScript*>(object)->variables()[*slot];
+        tVariable& variable = holder->variables()[*slot];
         return variable.isFreeOf(obstacles) ? &variable.value : nullptr;
     }
 

@@ -44,6 +44,8 @@ struct tLessEqual {
     {
         if (left.isInt() && right.isInt())
             return left.asInt() <= right.asInt();
+        if (left.isFloat() && right.isFloat())
+            return left.asFloat() <= right.asFloat();
         return left.compare(right) || left.equals(right);
     }
 };

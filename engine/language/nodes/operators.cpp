@@ -92,6 +92,14 @@ public:
         return frame.failed() ? TValue() : operation(value);
     }
 
+    bool test(tFrame& frame) const override
+    {
+        const TValue value = operand->evaluate(frame);
+        if (operation == TValue::logicalNot && value.isBool())
+            return !value.asBool();
+        return !frame.failed() && operation(value).isTrue();
+    }
+
 private:
     const UnaryOperation operation;
     const TExpTermPointer operand;

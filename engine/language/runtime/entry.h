@@ -49,7 +49,8 @@ std::optional<Error> callScriptMethodDirectly(tBinding object, std::u16string_vi
         return std::nullopt;
     const tErrorInfo outcome = enterScript(object, nullptr, [&](tCallContext& context) {
         static constexpr tSourcePos nowhere;
-        tFrame frame(context, {function, object}, function->frameSize());
+        const tCallee callee = {function, object};
+        tFrame frame(context, callee, function->frameSize());
         for (size_t i = 0; i < count; ++i)
             frame.pushMade([&] { return makeArgument(i); });
         result = function->callDirectly(frame, nowhere);

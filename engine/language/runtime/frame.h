@@ -27,6 +27,7 @@ struct tCallee {
 // Its local variables form a stack: a declaration pushes one, and the end of a block pops what the
 // block has pushed. Nothing jumps into a block, so the slot of each is known before it runs.
 struct tFrame {
+    // The callee has to outlive the frame.
     tFrame(tCallContext& context, const tCallee& callee, uint32_t capacity)
         : context(context), callee(callee), locals(reinterpret_cast<TValue*>(inlineRoom))
     {
@@ -34,6 +35,7 @@ struct tFrame {
             locals = static_cast<TValue*>(::operator new(capacity * sizeof(TValue)));
     }
 
+    tFrame(tCallContext&, tCallee&&, uint32_t) = delete;
     tFrame(const tFrame&) = delete;
     tFrame& operator=(const tFrame&) = delete;
 
@@ -67,7 +69,7 @@ struct tFrame {
     }
 
     tCallContext& context;
-    const tCallee callee;
+    const tCallee& callee;
     TValue* locals;
     uint32_t declared = 0;
     // The frame that called this one in the same context, and where. Set while this one runs.

@@ -49,12 +49,7 @@ template <typename Bind>
     return std::move(frame.locals[resultSlot]);
 }
 
-TValue TExpFunction::callDirectly(tFrame& frame, const tSourcePos& position) const
-{
-    return enter(frame, position, [&] { bindPushedArguments(frame); });
-}
-
-inline void TExpFunction::bindPushedArguments(tFrame& frame) const
+[[gnu::always_inline]] inline void TExpFunction::bindPushedArguments(tFrame& frame) const
 {
     // f(undef) is f().
     if (frame.declared == 1 && frame.locals[0].isUndef())
@@ -70,6 +65,24 @@ inline void TExpFunction::bindPushedArguments(tFrame& frame) const
     }
     for (size_t i = given; i < parameters.size() && !frame.failed(); ++i)
         parameters[i].declaration->execute(frame);
+}
+
+TValue TExpFunction::callDirectly(tFrame& frame, const tSourcePos& position) const
+{
+    return enter(frame, position, [&] { bindPushedArguments(frame); });
+}
+
+TValue TExpFunction::callDirectly(tFrame& caller, const tCallee& callee,
+                                  const TExpTermList& arguments, const tSourcePos& position)
+{
+    const TExpFunction& function = *callee.function;
+    tFrame frame(caller.context, callee, function.localCount);
+    for (const TExpTermPointer& argument : arguments) {
+        frame.pushMade([&] { return argument->evaluate(caller); });
+        if (caller.failed()) [[unlikely]]
+            return {};
+    }
+    return function.enter(frame, position, [&] { function.bindPushedArguments(frame); });
 }
 
 TValue TExpFunction::call(tCallContext& context, const tCallee& callee, const TValue& arguments,
@@ -112,7 +125,8 @@ TValue TExpFunction::callAccessor(tCallContext& context, const tCallee& callee,
     const TExpFunction* chosen = accessor(count == 2 ? Kind::setter : Kind::getter);
     if (count == 0 || !chosen)
         return {};
-    tFrame frame(context, {chosen, callee.binding}, chosen->localCount);
+    const tCallee chosenCallee = {chosen, callee.binding};
+    tFrame frame(context, chosenCallee, chosen->localCount);
     return chosen->enter(frame, position, [&] {
         for (int32_t i = 0; i < count; ++i)
             frame.push(arguments.element(i).value_or(TValue()));

@@ -27,6 +27,7 @@ public:
     bool isPrivate() const { return listing.flags.has(MethodFlag::isPrivate); }
     const TExpScope& body() const { return statements; }
     uint32_t frameSize() const { return localCount; }
+
     void setEndPosition(const tSourcePos& position) { statements.endPosition = position; }
 
     // This accessor or its partner, whichever is of the kind.
@@ -46,6 +47,9 @@ public:
 
     // Runs the function in a frame onto which such arguments have been pushed.
     TValue callDirectly(tFrame& frame, const tSourcePos& position) const;
+    // Calls the function with such arguments, which it evaluates in the caller's frame.
+    static TValue callDirectly(tFrame& caller, const tCallee& callee, const TExpTermList& arguments,
+                               const tSourcePos& position);
 
 private:
     friend class TBuilder;

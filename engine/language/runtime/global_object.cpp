@@ -154,11 +154,13 @@ tErrorInfo TObjectScriptGlobal::run(const TValue& arguments, tCaller caller)
 
 bool TObjectScriptGlobal::addClass(IClass& added)
 {
+    current->noteNewNames();
     return addedClasses.emplace(added.name(), &added).second;
 }
 
 void TObjectScriptGlobal::removeClass(std::u16string_view name)
 {
+    current->noteNewNames();
     if (const auto found = addedClasses.find(name); found != addedClasses.end())
         addedClasses.erase(found);
 }
@@ -169,6 +171,12 @@ bool TObjectScriptGlobal::addUsing(std::u16string_view path)
     if (named)
         current->addUsing(*named);
     return named;
+}
+
+void TObjectScriptGlobal::setClassAccessFilter(TString filter)
+{
+    current->noteNewNames();
+    accessFilter = std::move(filter);
 }
 
 bool TObjectScriptGlobal::admitsClass(std::u16string_view name) const

@@ -31,7 +31,7 @@ public:
     bool addClass(IClass& added) override;
     void removeClass(std::u16string_view name) override;
     bool addUsing(std::u16string_view path) override;
-    void setClassAccessFilter(TString filter) override { accessFilter = std::move(filter); }
+    void setClassAccessFilter(TString filter) override;
     bool admitsClass(std::u16string_view name) const override;
     // Whether every part of the dotted path is admitted.
     bool admitsPath(std::u16string_view path) const;

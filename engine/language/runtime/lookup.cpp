@@ -28,6 +28,14 @@ bool endsSearch(const tReading& reading)
 
 } // namespace
 
+IClass* findVisibleClass(std::u16string_view name, IClass* own, IGlobal& global)
+{
+    IClass* named = own ? own->findSubClass(name) : nullptr;
+    if (!named)
+        named = global.object().getClass()->findSubClass(name);
+    return named && global.admitsClass(name) ? named : nullptr;
+}
+
 TLookup::TLookup(tCallContext& context, const TString& name, const tSourcePos& position,
                  tBinding object, TFlags<Access> access)
     : context(context), name(name), position(position), origin(object.self),
@@ -121,7 +129,10 @@ tReading TLookup::read(const TValue& index, tPlace* place) const
         if (tReading reading = readFrom(*statics, index, place); endsSearch(reading))
             return reading;
     }
-    return readClass();
+    IClass* own = origin ? origin->getClass() : nullptr;
+    if (IClass* named = findVisibleClass(name, own, context.script->global()))
+        return TValue(makeUnknown<TObjectClass>(*named));
+    return Error::variableNotFound;
 }
 
 tReading TLookup::readFrom(const tStation& first, const TValue& index, tPlace* place) const
@@ -161,18 +172,6 @@ tReading TLookup::readVariable(const tStation& station, const TValue& index, tPl
     }
     // Reading an element of an object runs code, which may put something else into the variable.
     return tReading::of(TValue(variable.value), index);
-}
-
-tReading TLookup::readClass() const
-{
-    IGlobal& global = context.script->global();
-    IClass* own = origin ? origin->getClass() : nullptr;
-    IClass* named = own ? own->findSubClass(name) : nullptr;
-    if (!named)
-        named = global.object().getClass()->findSubClass(name);
-    if (!named || !global.admitsClass(name))
-        return Error::variableNotFound;
-    return TValue(makeUnknown<TObjectClass>(*named));
 }
 
 Error TLookup::writeMember(const TValue& value, const TValue& index) const

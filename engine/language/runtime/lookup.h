@@ -4,6 +4,10 @@
 
 namespace Korvane {
 
+// The class that a name stands for in a term: one nested in `own`, which may be null, or a global
+// one.
+IClass* findVisibleClass(std::u16string_view name, IClass* own, IGlobal& global);
+
 // One search for a name that is no local variable or function. This is the general way, which the
 // nodes take whenever their caches do not apply.
 //
@@ -48,7 +52,7 @@ private:
 
     tReading readFrom(const tStation& first, const TValue& index, tPlace* place) const;
     tReading readVariable(const tStation& station, const TValue& index, tPlace* place) const;
-    tReading readClass() const;
+
     Error writeFrom(const tStation& first, const TValue& value, const TValue& index) const;
     std::optional<Error> writeVariable(const tStation& station, const TValue& value,
                                        const TValue& index) const;

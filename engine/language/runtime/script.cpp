@@ -31,6 +31,7 @@ void TScript::addUsing(IClass& named)
 {
     if (std::ranges::find(used, &named, &TClassPointer::get) == used.end())
         used.emplace_back(&named);
+    noteNewNames();
 }
 
 void TScript::addWorker(std::weak_ptr<IScriptWorker> worker)
@@ -69,6 +70,7 @@ void TScript::stop()
 void TScript::end(TObjectPointer keptGlobal)
 {
     keptOwner = std::move(keptGlobal);
+    noteNewNames();
     globalClass().classObject = nullptr;
     for (const auto& type : classes)
         type->ownScript = nullptr;
@@ -76,6 +78,7 @@ void TScript::end(TObjectPointer keptGlobal)
 
 TObjectScript& TScript::newClassObject(TExpClass& type)
 {
+    noteNewNames();
     return *classObjects.emplace_back(makeUnknown<TObjectScript>(type.shared_from_this()));
 }
 
@@ -87,6 +90,7 @@ void TScript::addGlobalInstance(TObjectScript& instance)
 
 void TScript::fitGlobalTables()
 {
+    noteNewNames();
     const uint32_t size = globalClass().layout().size();
     owner.variables().reserve(size);
     for (const auto& instance : globalInstances) {

@@ -31,6 +31,10 @@ public:
     // Any thread may call this. The worker is not kept alive.
     void addWorker(std::weak_ptr<IScriptWorker> worker);
 
+    // Changes whenever a name may have come to mean something else.
+    uint32_t generation() const { return namesChanged; }
+    void noteNewNames() { ++namesChanged; }
+
     // Stops the script's workers and its code that runs on this thread, and releases its variables.
     void stop();
     // From now on the script's objects refuse every use. `keptGlobal` is for code that still runs.
@@ -53,6 +57,7 @@ private:
     std::vector<TClassPointer> used;
     std::mutex workersLock;
     std::vector<std::weak_ptr<IScriptWorker>> workers;
+    uint32_t namesChanged = 0;
 };
 
 } // namespace Korvane
