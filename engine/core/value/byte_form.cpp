@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::string_view utf16Mark = "\xFF\xFE";
-constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
 constexpr uint32_t datePadding = 3;
 
 void writeText(TByteWriter& writer, std::u16string_view text)

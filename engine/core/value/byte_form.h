@@ -6,6 +6,9 @@
 #include "engine/core/date_time.h"
 #include "engine/core/string.h"
 
+constexpr std::string_view utf16Mark = "\xFF\xFE";
+constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
+
 // The empty date if the bytes run out.
 TDateTime readDate(TByteReader& reader);
 

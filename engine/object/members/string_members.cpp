@@ -1,4 +1,5 @@
 #include "engine/core/encoding.h"
+#include "engine/core/value/byte_form.h"
 #include "engine/object/members/arguments.h"
 #include "engine/object/members/member_tables.h"
 
@@ -7,9 +8,6 @@ namespace {
 
 using Type = TValueType;
 using Kind = ValueMethodKind;
-
-constexpr std::string_view utf16Mark = "\xFF\xFE";
-constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
 
 std::u16string_view upToZero(std::u16string_view text)
 {

@@ -15,10 +15,10 @@ std::string formatted(const TValue& number, std::string_view format)
 }
 
 template <typename Number>
-void expectAsInC(std::initializer_list<Number> numbers,
+void expectAsInC(std::initializer_list<Number> numbers, std::initializer_list<std::string> allFlags,
                  std::initializer_list<std::string> conversions)
 {
-    for (const std::string flags : {"", "-", "+", " ", "0", "#", "+0", "-0", "#0", "+ "}) {
+    for (const std::string& flags : allFlags) {
         for (const char* measures : {"", "1", "12", ".0", ".1", ".17", "12.3"}) {
             for (const std::string& conversion : conversions) {
                 const std::string format = "%" + flags + measures + conversion;
@@ -34,11 +34,19 @@ void expectAsInC(std::initializer_list<Number> numbers,
 
 TEST(NumberFormat, AgreesWithTheCLibrary)
 {
-    expectAsInC<int32_t>({0, 1, -1, 8, 70'000, INT32_MIN, INT32_MAX},
-                         {"d", "i", "u", "o", "x", "X", "hd", "hx"});
-    expectAsInC<int64_t>({0, -1, INT64_MIN, INT64_MAX}, {"lld", "llu", "llo", "llX"});
-    expectAsInC<double>({0.0, -0.0, 1.0, -2.75, 0.0001, 0.00001234, 123456.7, 1e6, 1e22},
-                        {"f", "e", "E", "g", "G"});
+    // MinGW strays from the standard in signs for unsigned numbers, and in "%#.0o".
+    const std::initializer_list<std::string> signless = {"", "-", "0", "#", "-0", "#0"};
+    const std::initializer_list<std::string> flags = {"",  "-",  "+",  " ", "0",
+                                                      "#", "+0", "-0", "+ "};
+    const std::initializer_list<int32_t> ints = {0, 1, -1, 8, 70'000, INT32_MIN, INT32_MAX};
+    const std::initializer_list<int64_t> longs = {0, -1, INT64_MIN, INT64_MAX};
+    expectAsInC(ints, flags, {"d", "i", "hd"});
+    expectAsInC(ints, signless, {"u", "x", "X", "hx"});
+    expectAsInC(ints, {"", "-", "0"}, {"o"});
+    expectAsInC(longs, flags, {"lld"});
+    expectAsInC(longs, signless, {"llu", "llX"});
+    expectAsInC({0.0, -0.0, 1.0, -2.75, 0.0001, 0.00001234, 123456.7, 1e6, 1e22}, flags,
+                {"f", "e", "E", "g", "G"});
 }
 
 TEST(NumberFormat, IsTheSameOnEverySystem)
@@ -52,6 +60,10 @@ TEST(NumberFormat, IsTheSameOnEverySystem)
         {UINT32_MAX, "%I64d", "4294967295"},
         {int64_t{1} << 40, "%016X", "0000010000000000"},
         {int64_t{1} << 40, "%ld", "1099511627776"},
+        {1, "%+ u", "1"},
+        {0, "%#.0o", "0"},
+        {8, "%#o", "010"},
+        {8, "%#.4o", "0010"},
         {384, "%hhd", "-128"},
         {2.9999999999, "d", "3"},
         {-2.5, "%d", "-2"},
