@@ -70,16 +70,14 @@ private:
 // Adds to a text or to bytes where they are, so that building one piece by piece takes linear time.
 bool appendInPlace(TValue& target, const TValue& operand)
 {
-    bool appended = false;
-    if (target.isString() && operand.isString())
-        appended = target.asString().append(operand.asString());
-    else if (target.isString() && !operand.isObject() && !operand.isArray())
-        appended = target.asString().append(operand.toString());
-    else if (target.isBuffer() && operand.isBuffer())
-        appended = target.asBuffer().append(operand.asBuffer());
-    if (appended)
-        target.markUndefined(false);
-    return appended;
+    const bool appends = target.isString() ? !operand.isObject() && !operand.isArray()
+                                           : target.isBuffer() && operand.isBuffer();
+    if (!appends)
+        return false;
+    const bool isStrict = target.isStrict();
+    target += operand;
+    target.setStrict(isStrict);
+    return true;
 }
 
 template <typename Operation, typename Target, typename Operand>
@@ -105,7 +103,7 @@ public:
     }
 
 private:
-    static bool updateInPlace(TValue& variable, const TValue& right)
+    [[gnu::always_inline]] static bool updateInPlace(TValue& variable, const TValue& right)
     {
         if (variable.isNumeric() && right.isNumeric()) {
             variable.assign(Operation::apply(variable, right));

@@ -8,7 +8,7 @@
 // under plain keys. They answer null for anything else, which is then left to the key as one value.
 namespace Korvane {
 
-inline const TValue* findElement(const TValue& whole, const TValue& key)
+[[gnu::always_inline]] inline const TValue* findElement(const TValue& whole, const TValue& key)
 {
     if (!whole.isArray())
         return nullptr;
@@ -18,7 +18,7 @@ inline const TValue* findElement(const TValue& whole, const TValue& key)
     return key.isString() ? array.find(key.asString()) : nullptr;
 }
 
-inline TValue* findWritableElement(TValue& whole, const TValue& key)
+[[gnu::always_inline]] inline TValue* findWritableElement(TValue& whole, const TValue& key)
 {
     if (!whole.isArray())
         return nullptr;

@@ -19,12 +19,6 @@ tMemberDecl describeStaticConstructor(const tSourcePos& position)
             .position = position};
 }
 
-bool isOperatorName(std::u16string_view name)
-{
-    constexpr std::u16string_view prefix = u"operator_";
-    return equalsIgnoringCase(name.substr(0, prefix.size()), prefix);
-}
-
 } // namespace
 
 TExpClass::TExpClass(TScript& script, TString name, const tSourcePos& position)
@@ -46,7 +40,7 @@ bool TExpClass::setBaseClass(IClass& newBase)
         baseInScript = inScript;
         nearestForeignBase = inScript->nearestForeignBase;
         inheritanceDepth = inScript->inheritanceDepth + 1;
-        declaresOperators = inScript->declaresOperators;
+        operators = inScript->operators;
         memberLayout = TLayout(&inScript->memberLayout);
     } else {
         nearestForeignBase = &newBase;
@@ -127,9 +121,10 @@ TExpFunction* TExpClass::compile(const tFunction& function, Kind kind)
 void TExpClass::list(const TExpFunction& function)
 {
     const std::u16string_view functionName = function.declaration().name;
-    declaresOperators |= isOperatorName(functionName);
-    const std::lock_guard lock(growthLock);
-    methods.emplace(functionName, &function);
+    if (!methods.emplace(functionName, &function).second)
+        return;
+    if (const std::optional<Operator> code = operatorOfMethod(functionName))
+        operators[*code] = &function;
 }
 
 // Only the class "global" has objects while it is still growing.
@@ -212,6 +207,12 @@ const TExpFunction* TExpClass::findFunction(std::u16string_view name) const
             return found->second;
     }
     return nullptr;
+}
+
+const TExpFunction* TExpClass::findOperator(Operator code) const
+{
+    const auto found = operators.find(code);
+    return found == operators.end() ? nullptr : found->second;
 }
 
 const TExpFunction* TExpClass::findAccessor(uint32_t slot, Kind kind) const

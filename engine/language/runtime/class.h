@@ -55,10 +55,10 @@ public:
     IClass* foreignBase() const { return nearestForeignBase; }
     // 1 for a class without a base in the script.
     uint32_t depth() const { return inheritanceDepth; }
-    bool hasOperators() const { return declaresOperators; }
 
     // These look in the base classes too.
     const TExpFunction* findFunction(std::u16string_view name) const;
+    const TExpFunction* findOperator(Operator code) const;
     const TExpFunction* findAccessor(uint32_t slot, TExpFunction::Kind kind) const;
 
     // An object without variables or a foreign base; null once the script has ended.
@@ -85,7 +85,6 @@ private:
     const TExpClass* baseInScript = nullptr;
     IClass* nearestForeignBase = nullptr;
     uint32_t inheritanceDepth = 1;
-    bool declaresOperators = false;
 
     TLayout memberLayout;
     TDeclarations declared;
@@ -94,6 +93,8 @@ private:
     // The methods, the accessors and the local functions of all of them.
     std::vector<std::unique_ptr<TExpFunction>> functions;
     TNameMap<const TExpFunction*> methods;
+    // The inherited ones too.
+    std::map<Operator, const TExpFunction*> operators;
     // For the slot of each property, one of its accessors.
     std::unordered_map<uint32_t, const TExpFunction*> accessors;
     // By the last part of their names.

@@ -94,7 +94,7 @@ TValue TExpFunction::call(tCallContext& context, const tCallee& callee, const TV
         return function.fireEvent(context, callee.binding, arguments, position);
     case Kind::getter:
     case Kind::setter:
-        return function.callAccessor(context, callee, arguments, position);
+        return function.callAsProperty(context, callee.binding, arguments, position);
     case Kind::staticConstructor:
         callee.binding.self->variables().clear();
         callee.binding.self->variables().declare(TLayout::resultSlot, {}, MemberFlag::declared);
@@ -117,20 +117,27 @@ TValue TExpFunction::call(tCallContext& context, const tCallee& callee, const TV
     });
 }
 
-// A read passes the list of the index, and a write that of the value and the index.
 TValue TExpFunction::callAccessor(tCallContext& context, const tCallee& callee,
-                                  const TValue& arguments, const tSourcePos& position) const
+                                  std::span<const TValue> arguments, const tSourcePos& position)
 {
-    const int32_t count = std::min(arguments.count(), 2);
-    const TExpFunction* chosen = accessor(count == 2 ? Kind::setter : Kind::getter);
-    if (count == 0 || !chosen)
-        return {};
-    const tCallee chosenCallee = {chosen, callee.binding};
-    tFrame frame(context, chosenCallee, chosen->localCount);
-    return chosen->enter(frame, position, [&] {
-        for (int32_t i = 0; i < count; ++i)
-            frame.push(arguments.element(i).value_or(TValue()));
+    tFrame frame(context, callee, callee.function->localCount);
+    return callee.function->enter(frame, position, [&] {
+        for (const TValue& argument : arguments)
+            frame.push(argument);
     });
+}
+
+// Called by its name, an accessor tells from the length of the list whether to read or to write.
+TValue TExpFunction::callAsProperty(tCallContext& context, tBinding object, const TValue& arguments,
+                                    const tSourcePos& position) const
+{
+    std::vector<TValue> given;
+    for (int32_t i = 0, count = std::min(arguments.count(), 2); i < count; ++i)
+        given.push_back(arguments.element(i).value_or(TValue()));
+    const TExpFunction* chosen = accessor(given.size() == 2 ? Kind::setter : Kind::getter);
+    if (given.empty() || !chosen)
+        return {};
+    return callAccessor(context, {chosen, object}, given, position);
 }
 
 TValue TExpFunction::fireEvent(tCallContext& context, tBinding source, const TValue& arguments,

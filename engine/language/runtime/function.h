@@ -38,6 +38,10 @@ public:
     static TValue call(tCallContext& context, const tCallee& callee, const TValue& arguments,
                        const tSourcePos& position);
 
+    // Calls a getter with the index, or a setter with the value and the index.
+    static TValue callAccessor(tCallContext& context, const tCallee& callee,
+                               std::span<const TValue> arguments, const tSourcePos& position);
+
     // Whether so many separate arguments can simply become the first locals of the call.
     bool takesDirectly(size_t count) const
     {
@@ -64,8 +68,8 @@ private:
     template <typename Bind>
     TValue enter(tFrame& frame, const tSourcePos& position, Bind bindArguments) const;
     void bindPushedArguments(tFrame& frame) const;
-    TValue callAccessor(tCallContext& context, const tCallee& callee, const TValue& arguments,
-                        const tSourcePos& position) const;
+    TValue callAsProperty(tCallContext& context, tBinding object, const TValue& arguments,
+                          const tSourcePos& position) const;
     TValue fireEvent(tCallContext& context, tBinding source, const TValue& arguments,
                      const tSourcePos& position) const;
 

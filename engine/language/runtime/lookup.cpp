@@ -116,6 +116,18 @@ bool TLookup::search(const tStation& first, Ask ask) const
     return false;
 }
 
+// Makes a call in a context of the object's own script.
+template <typename Call>
+TValue TLookup::invoke(tBinding object, Call call) const
+{
+    if (object.view->script() == context.script.get())
+        return call(context);
+    TValue result;
+    context.adopt(enterScript(object, &context, [&](tCallContext& own) { result = call(own); }),
+                  position);
+    return result;
+}
+
 tReading TLookup::readMember(const TValue& index, tPlace* place) const
 {
     return readFrom(start, index, place);
@@ -261,10 +273,9 @@ TValue TLookup::callAccessor(tBinding object, uint32_t slot, Kind kind,
     const TExpFunction* accessor = object.self->shape()->findAccessor(slot, kind);
     if (!accessor)
         return {};
-    TArray list;
-    for (const TValue& argument : arguments)
-        list.append(argument);
-    return invoke({accessor, object}, std::move(list));
+    return invoke(object, [&](tCallContext& own) {
+        return TExpFunction::callAccessor(own, {accessor, object}, arguments, position);
+    });
 }
 
 bool TLookup::call(const TValue& arguments, TValue& result) const
@@ -282,25 +293,15 @@ bool TLookup::call(const TValue& arguments, TValue& result) const
         const TExpFunction* function = station.object.view->findFunction(name);
         if (!function)
             return false;
-        if (function->isPrivate() && station.access.has(Access::outside))
+        if (function->isPrivate() && station.access.has(Access::outside)) {
             context.raiseError(Error::privateElement, function->declaration().position);
-        else
-            result = invoke({function, station.object}, arguments);
+            return true;
+        }
+        result = invoke(station.object, [&](tCallContext& own) {
+            return TExpFunction::call(own, {function, station.object}, arguments, position);
+        });
         return true;
     });
-}
-
-TValue TLookup::invoke(const tCallee& callee, const TValue& arguments) const
-{
-    if (callee.binding.view->script() == context.script.get())
-        return TExpFunction::call(context, callee, arguments, position);
-
-    TValue result;
-    const auto call = [&](tCallContext& own) {
-        result = TExpFunction::call(own, callee, arguments, position);
-    };
-    context.adopt(enterScript(callee.binding, &context, call), position);
-    return result;
 }
 
 } // namespace Korvane

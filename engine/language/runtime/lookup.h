@@ -62,7 +62,8 @@ private:
     bool runsAccessorOf(const TObjectScript& object, uint32_t slot) const;
     TValue callAccessor(tBinding object, uint32_t slot, TExpFunction::Kind kind,
                         std::initializer_list<TValue> arguments) const;
-    TValue invoke(const tCallee& callee, const TValue& arguments) const;
+    template <typename Call>
+    TValue invoke(tBinding object, Call call) const;
 
     tCallContext& context;
     const TString& name;

@@ -50,12 +50,15 @@ bool TObjectScript::setValue(const TValue& value)
 
 bool TObjectScript::callOperator(Operator code, const TValue& argument, TValue& answer)
 {
-    if (foreign)
-        return callOperatorMethod(code, argument, answer);
-    if (!ownClass->hasOperators())
-        return false;
-    const TString name = operatorMethodName(code);
-    return ownClass->findFunction(name) && !call(name, argument, answer);
+    const TExpFunction* method = ownClass->findOperator(code);
+    if (!method)
+        return foreign && callOperatorMethod(code, argument, answer);
+    // An operator is called as if by the host, and so is refused if it is private.
+    if (method->isPrivate())
+        return !call(operatorMethodName(code), argument, answer);
+    return !enterScript(binding(), nullptr, [&](tCallContext& context) {
+        answer = TExpFunction::call(context, {method, binding()}, argument, tSourcePos());
+    });
 }
 
 TString TObjectScript::dump()

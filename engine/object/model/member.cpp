@@ -3,22 +3,25 @@
 namespace Korvane {
 namespace {
 
+constexpr std::u16string_view operatorPrefix = u"operator_";
+
+constexpr std::pair<Operator, std::u16string_view> operatorNames[] = {
+    {Operator::logicalNot, u"not"},    {Operator::mod, u"modulo"},
+    {Operator::bitAnd, u"and"},        {Operator::mul, u"multiplication"},
+    {Operator::plus, u"plus"},         {Operator::minus, u"minus"},
+    {Operator::div, u"division"},      {Operator::less, u"less"},
+    {Operator::assign, u"assign"},     {Operator::pow, u"power"},
+    {Operator::bitOr, u"or"},          {Operator::bitNot, u"negation"},
+    {Operator::inc, u"increment"},     {Operator::dec, u"decrement"},
+    {Operator::shiftLeft, u"shiftl"},  {Operator::equal, u"equal"},
+    {Operator::shiftRight, u"shiftr"}, {Operator::array, u"array"},
+    {Operator::cast, u"cast"},         {Operator::truth, u"true"},
+    {Operator::negate, u"uminus"},     {Operator::bitXor, u"xor"},
+};
+
 std::u16string_view operatorName(Operator code)
 {
-    constexpr std::pair<Operator, std::u16string_view> names[] = {
-        {Operator::logicalNot, u"not"},    {Operator::mod, u"modulo"},
-        {Operator::bitAnd, u"and"},        {Operator::mul, u"multiplication"},
-        {Operator::plus, u"plus"},         {Operator::minus, u"minus"},
-        {Operator::div, u"division"},      {Operator::less, u"less"},
-        {Operator::assign, u"assign"},     {Operator::pow, u"power"},
-        {Operator::bitOr, u"or"},          {Operator::bitNot, u"negation"},
-        {Operator::inc, u"increment"},     {Operator::dec, u"decrement"},
-        {Operator::shiftLeft, u"shiftl"},  {Operator::equal, u"equal"},
-        {Operator::shiftRight, u"shiftr"}, {Operator::array, u"array"},
-        {Operator::cast, u"cast"},         {Operator::truth, u"true"},
-        {Operator::negate, u"uminus"},     {Operator::bitXor, u"xor"},
-    };
-    for (const auto& [known, name] : names) {
+    for (const auto& [known, name] : operatorNames) {
         if (known == code)
             return name;
     }
@@ -58,7 +61,7 @@ TString tMember::text() const
 
 TString operatorMethodName(Operator code, std::u16string_view word)
 {
-    TString name = u"operator_";
+    TString name = operatorPrefix;
     if (const std::u16string_view known = operatorName(code); !known.empty())
         return name + known;
     if (!word.empty())
@@ -69,6 +72,17 @@ TString operatorMethodName(Operator code, std::u16string_view word)
         name.append(static_cast<char16_t>(characters >> 8));
     name.append(static_cast<char16_t>(characters & 0xFF));
     return name;
+}
+
+std::optional<Operator> operatorOfMethod(std::u16string_view methodName)
+{
+    if (!equalsIgnoringCase(methodName.substr(0, operatorPrefix.size()), operatorPrefix))
+        return std::nullopt;
+    for (const auto& [code, name] : operatorNames) {
+        if (equalsIgnoringCase(methodName.substr(operatorPrefix.size()), name))
+            return code;
+    }
+    return std::nullopt;
 }
 
 } // namespace Korvane

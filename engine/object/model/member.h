@@ -58,5 +58,7 @@ struct tMemberDecl {
 
 // Such as "operator_plus". The code may be that of any token; `word` names one that is a keyword.
 TString operatorMethodName(Operator code, std::u16string_view word = {});
+// The operator that a method of this name serves, if any.
+std::optional<Operator> operatorOfMethod(std::u16string_view methodName);
 
 } // namespace Korvane
