@@ -1,6 +1,7 @@
 #include "engine/api/library.h"
 
 #include "engine/api/user_class.h"
+#include "engine/bridge/com/com_kinds.h"
 #include "engine/bridge/ext/external_import.h"
 #include "engine/core/immortal.h"
 #include "engine/core/scope_guard.h"
@@ -40,6 +41,7 @@ void addKinds()
     auto system = std::make_unique<TImportSystem>();
     registerSystemClasses(*system);
     TImportRegistry::instance().add(std::move(system));
+    addComKinds();
     TImportRegistry::instance().add(std::make_unique<TImportExternal>(makeExtensionClass));
 }
 
