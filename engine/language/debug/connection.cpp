@@ -2,6 +2,7 @@
 
 #include "engine/core/scope_guard.h"
 #include "engine/language/debug/snapshot.h"
+#include "engine/language/runtime/call_context.h"
 
 namespace Korvane {
 namespace {
@@ -9,6 +10,13 @@ namespace {
 constexpr size_t receiveSize = 16384;
 // A client that has left its buffers full for this long is taken to be gone.
 constexpr uint32_t sendTimeoutMs = 30'000;
+constexpr std::chrono::milliseconds abortPollInterval(50);
+
+// Whether another thread is waiting for this one's code to end, as it does for a Server's worker.
+bool isAborted()
+{
+    return tThreadState::current().interruption == Error::stopped;
+}
 
 } // namespace
 
@@ -57,7 +65,7 @@ bool tDebugConnection::send(const TBuffer& message)
 void tDebugConnection::handle(const tResumeRequest& request)
 {
     const std::lock_guard lock(stateLock);
-    if (std::exchange(isHalted, false)) {
+    if (isHalted()) {
         answer = request.stepMode;
         stateChanged.notify_all();
     }
@@ -82,7 +90,7 @@ void tDebugConnection::handle(const tBreakpointRequest& request)
 void tDebugConnection::handle(const tVariableRequest& request)
 {
     std::unique_lock lock(stateLock);
-    if (!isHalted) {
+    if (!isHalted()) {
         lock.unlock();
         send(variableMessage({}));
         return;
@@ -94,18 +102,19 @@ void tDebugConnection::handle(const tVariableRequest& request)
 
 StepMode tDebugConnection::halt(const tDebugSnapshot& snapshot)
 {
-    const std::lock_guard turn(haltLock);
     const TBuffer message = stoppedMessage(snapshot);
-    beginHalt();
+    if (!beginHalt())
+        return snapshot.stepMode;
     const TScopeExit ending([this] { endHalt(); });
     if (!send(message))
         return snapshot.stepMode;
 
     std::unique_lock lock(stateLock);
-    for (;;) {
-        stateChanged.wait(lock, [this] { return answer || question || isClosed; });
-        if (answer || isClosed)
-            return answer.value_or(snapshot.stepMode);
+    while (!answer && !isClosed && !isAborted()) {
+        if (!question) {
+            stateChanged.wait_for(lock, abortPollInterval);
+            continue;
+        }
         const tVariableRequest asked = *question;
         lock.unlock();
         send(variableMessage(snapshot.findVariable(asked.frameIndex, asked.name)));
@@ -113,19 +122,26 @@ StepMode tDebugConnection::halt(const tDebugSnapshot& snapshot)
         question.reset();
         stateChanged.notify_all();
     }
+    return answer.value_or(snapshot.stepMode);
 }
 
-void tDebugConnection::beginHalt()
+// Waits for its turn. False if there is no longer a reason to halt.
+bool tDebugConnection::beginHalt()
 {
-    const std::lock_guard lock(stateLock);
-    isHalted = true;
+    std::unique_lock lock(stateLock);
+    while (isOccupied && !isClosed && !isAborted())
+        stateChanged.wait_for(lock, abortPollInterval);
+    if (isClosed || isAborted())
+        return false;
+    isOccupied = true;
     answer.reset();
+    return true;
 }
 
 void tDebugConnection::endHalt()
 {
     const std::lock_guard lock(stateLock);
-    isHalted = false;
+    isOccupied = false;
     question.reset();
     stateChanged.notify_all();
 }

@@ -20,7 +20,8 @@ public:
     // Ends the connection, which wakes every thread that waits on it.
     void close();
 
-    // Holds the calling thread until the client resumes it or goes away. Answers the new step mode.
+    // Holds the calling thread until the client resumes it or goes away, or its code is aborted.
+    // Answers the new step mode.
     StepMode halt(const tDebugSnapshot& snapshot);
     // A message that cannot be sent whole ends the connection.
     bool send(const TBuffer& message);
@@ -33,7 +34,8 @@ private:
     void handle(const tBreakpointRequest& request);
     void handle(const tVariableRequest& request);
 
-    void beginHalt();
+    bool isHalted() const { return isOccupied && !answer; }
+    bool beginHalt();
     void endHalt();
 
     platform::Socket socket;
@@ -41,14 +43,13 @@ private:
     std::vector<uint8_t> received;
     // Keeps messages whole.
     std::mutex sendLock;
-    // Lets one thread at a time halt.
-    std::mutex haltLock;
 
     // Guards what follows.
     std::mutex stateLock;
     std::condition_variable stateChanged;
     bool isClosed = false;
-    bool isHalted = false;
+    // One thread at a time halts.
+    bool isOccupied = false;
     std::optional<StepMode> answer;
     // Waits for the halted thread to answer it: values belong to the thread that runs their script.
     std::optional<tVariableRequest> question;

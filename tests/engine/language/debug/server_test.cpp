@@ -1,0 +1,241 @@
+// The server's life, its clients, and what they may do to it.
+
+#include "tests/engine/language/debug/session.h"
+#include "tests/support/files.h"
+#include "tests/support/wait_until.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+
+using namespace debugger;
+
+namespace {
+
+constexpr int refused = 1;
+
+const std::string twoStops = R"(
+    dim a = 1
+    print(a)  #!
+    print(2)  #!
+)";
+
+TEST(DebugServer, TakesNumericAddresses)
+{
+    const support::ScriptHost host;
+    const uint16_t port = freePort();
+    const std::string padded = "127.0.0.1:" + std::to_string(port) + std::string(120, ' ');
+    ASSERT_EQ(setUpServer(host.handle(), padded.substr(0, 119)), kvlOk);
+    Client first(port);
+
+    ASSERT_EQ(setUpServer(host.handle(), padded.substr(0, 119)), kvlOk) << "the port is free again";
+    EXPECT_TRUE(first.reachesEnd());
+    for (const std::string& address : {padded.substr(0, 120), padded, std::string("localhost:0"),
+                                       std::string("::1"), std::string("192.0.2.1:0")})
+        EXPECT_EQ(setUpServer(host.handle(), address), refused) << address;
+    EXPECT_THROW(Client{port}, std::runtime_error);
+
+    ASSERT_EQ(setUpServer(host.handle(), "127.0.0.1"), kvlOk);
+    Client onDefaultPort(43256);
+    EXPECT_EQ(KVL_SetupDebugServer(host.handle(), nullptr), kvlOk);
+    EXPECT_TRUE(onDefaultPort.reachesEnd());
+}
+
+TEST(DebugServer, SendsTheSourcesThatFitAMessage)
+{
+    Session session("# small");
+    EXPECT_EQ(session.client.getSource(session.sourceId)->name, "");
+    EXPECT_FALSE(session.client.getSource(-1));
+
+    std::string large = "#";
+    for (const uint8_t byte : support::noise(200'000))
+        large += static_cast<char>('a' + byte % 26);
+    const size_t before = session.client.listSources().size();
+    ASSERT_TRUE(session.host.compile(large));
+    const std::vector<int32_t> ids = session.client.listSources();
+    ASSERT_EQ(ids.size(), before + 1);
+    EXPECT_FALSE(session.client.getSource(std::ranges::max(ids)));
+}
+
+TEST(DebugServer, SurvivesDamagedRequests)
+{
+    Session session(twoStops);
+    Client& client = session.client;
+    client.goOn(into);
+    EXPECT_EQ(session.valueOf(0, "a"), "none") << "nothing is halted";
+    EXPECT_EQ(session.runToStop().position.line, 2);
+
+    // None of these is answered.
+    client.send(support::noise(12 * 3000) + message(6) + message(contextEnded, "anything") +
+                message(source, "abc") + message(breakpoint, std::string(16, '\0')));
+    for (const std::string& payload :
+         {std::string(), bigEndian(0), bigEndian(0) + std::string("a\0", 2),
+          bigEndian(0) + std::string("a\0\0", 3)}) {
+        client.send(message(variable, payload));
+        EXPECT_EQ(client.expect(variable), "");
+    }
+
+    for (const char byte : message(sourceList, "ignored"))
+        client.send({byte});
+    client.send(message(sourceList) + message(source, bigEndian(-1)));
+    for (const Command reply : {sourceList, sourceList, source})
+        client.expect(reply);
+    EXPECT_EQ(session.valueOf(0, "a"), "1") << "the early resume has not been kept";
+
+    client.send(message(resume, bigEndian(0) + bigEndian(into).substr(0, 3)));
+    EXPECT_EQ(client.awaitStop().stack(), "global.constructor:3");
+}
+
+TEST(DebugServer, AClientThatGoesTakesItsBreakpointsAlong)
+{
+    Session session(twoStops + "missing()");
+    Client second(session.port);
+    session.runToStop();
+    EXPECT_FALSE(second.getVariable(0, "a"));
+    session.client.send(message(resume, bigEndian(0) + bigEndian(into)).substr(0, 17));
+    session.client.disconnect();
+
+    EXPECT_EQ(second.awaitStop().errorCode, 19u);
+    second.disconnect();
+    EXPECT_FALSE(session.finish());
+    EXPECT_FALSE(session.host.run()) << "without a client nothing halts";
+    EXPECT_EQ(session.host.output().size(), 4u);
+}
+
+TEST(DebugServer, OnlyTheOldestClientIsTold)
+{
+    Session session(twoStops);
+    Client second(session.port);
+    ASSERT_TRUE(second.setBreakpoint(session.sourceId, 1));
+    EXPECT_EQ(session.trace({run}), "1 2 3");
+
+    KVL_ClearCompile(session.host.handle());
+    EXPECT_EQ(session.client.expect(contextEnded), "");
+    EXPECT_FALSE(second.setBreakpoint(session.sourceId, 1));
+
+    ASSERT_TRUE(session.host.compile(twoStops) && session.host.compile("function print(a) {}"));
+    EXPECT_EQ(session.trace({run}), "");
+    ASSERT_TRUE(second.setBreakpoint(session.sourceId, 3));
+    EXPECT_EQ(session.trace({run}), "3");
+}
+
+TEST(DebugServer, GoesWithItsContextThoughAClientDoesNotRead)
+{
+    auto host = std::make_unique<support::ScriptHost>();
+    const uint16_t port = freePort();
+    ASSERT_EQ(setUpServer(host->handle(), "127.0.0.1:" + std::to_string(port)), kvlOk);
+    std::string text = "#";
+    for (const uint8_t byte : support::noise(50'000))
+        text += static_cast<char>('a' + byte % 26);
+    ASSERT_TRUE(host->compile(text));
+
+    Client idle(port);
+    Client deaf(port);
+    const std::string request = message(source, bigEndian(deaf.findSource(text)));
+    for (int i = 0; i < 1000; ++i)
+        deaf.send(request);
+    host.reset();
+    EXPECT_THROW(idle.expect(contextEnded), std::runtime_error);
+    EXPECT_TRUE(deaf.reachesEnd());
+}
+
+TEST(DebugServer, BreakpointsChangeWhileTheHostCompilesRunsAndResets)
+{
+    const std::string script = R"(
+        class Unused {
+            dim never
+        }
+        function count() { foreach (20, i) { result += i } }
+        count()
+    )";
+    Session session(script);
+    Client second(session.port);
+    session.running = std::async(std::launch::async, [&] {
+        bool allRan = true;
+        for (int i = 0; i < 200; ++i) {
+            KVL_ClearCompile(session.host.handle());
+            allRan &= session.host.compile(script) && session.host.run();
+        }
+        return allRan;
+    });
+    for (bool on = true;
+         session.running.wait_for(std::chrono::seconds(0)) != std::future_status::ready; on = !on)
+        second.setBreakpoint(session.sourceId, 2, on);
+    EXPECT_TRUE(session.finish());
+}
+
+const std::string withWorker = R"(
+    import sys.Server
+    class Job {
+        function work(who) {
+            return who  #!
+        }
+    }
+    dim job = new Job; dim server = new Server
+    server.init(job, "work", 1)
+    job.work(2)
+)";
+
+TEST(DebugServer, ThreadsHaltOneAfterTheOther)
+{
+    Session session(withWorker);
+    std::set<std::string> seen;
+    while (seen.size() < 2) {
+        session.runToStop();
+        seen.insert(session.valueOf(0, "who"));
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"1", "2"}));
+
+    // The worker is left halted, and a reset has to get it out of there.
+    do
+        session.runToStop();
+    while (session.valueOf(0, "who") != "1");
+    EXPECT_TRUE(session.finish());
+    KVL_ClearCompile(session.host.handle());
+    session.client.expect(contextEnded);
+    EXPECT_EQ(session.valueOf(0, "who"), "none");
+}
+
+// The fenced block of the language in the manual.
+std::string manualBlock(const std::string& language)
+{
+    const std::string page = support::readFile(KORVANE_SOURCE_DIR "/docs/debug-protocol.md");
+    const size_t start = page.find('\n', page.find("```" + language)) + 1;
+    return page.substr(start, page.find("```", start) - start);
+}
+
+std::string bytesOf(const std::string& word, int32_t sourceId)
+{
+    if (word == "MAGIC")
+        return message(resume).substr(0, 8);
+    if (word == "ID")
+        return bigEndian(sourceId);
+    return bigEndian(std::stoul(word, nullptr, 16), word.size() / 2);
+}
+
+TEST(DebugServer, TalksAsTheManualSays)
+{
+    Session session(manualBlock("kvx"));
+    std::istringstream lines(manualBlock("conversation"));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string who;
+        std::string bytes;
+        words >> who;
+        for (std::string word; words >> word && word != "...";)
+            bytes += bytesOf(word, session.sourceId);
+
+        if (who == "client")
+            session.client.send(bytes);
+        else if (who == "host")
+            session.start();
+        else if (line.ends_with("..."))
+            EXPECT_EQ(session.client.awaitStop().stack(), "global.constructor:1");
+        else
+            EXPECT_EQ(session.client.receive(bytes.size()), bytes) << line;
+    }
+    EXPECT_TRUE(session.finish());
+}
+
+} // namespace
