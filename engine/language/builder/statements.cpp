@@ -167,7 +167,7 @@ void TBuilder::declareFunctions(const tBlock& syntax)
 {
     for (const tFunction& function : syntax.functions) {
         TExpFunction& local = type->newFunction(TExpFunction::Kind::plain, memberDecl(function));
-        block->functions.emplace(function.name.view(), &local);
+        block->functions.add(function.name.view(), &local);
         block->node.functions.push_back(&local);
     }
 }
@@ -183,7 +183,7 @@ void TBuilder::buildStatements(const tBlock& syntax)
     for (const tStatement& statement : syntax.statements)
         block->node.statements.push_back(buildStatement(statement));
     for (const tFunction& function : syntax.functions)
-        buildFunction(*block->functions.at(function.name), function);
+        buildFunction(**block->functions.find(function.name), function);
 }
 
 TExpScopePointer TBuilder::buildBlock(const tBlock& syntax)
@@ -286,10 +286,10 @@ std::unique_ptr<TExpDim> TBuilder::buildDeclaration(const tDeclaration& declarat
     if (!slot)
         return make(TExpDim::Home::taken, 0);
     for (const auto& [value, name] : enumMembersOf(declaration)) {
-        TValue member = declaration.prototype;
-        member.assign(value);
-        block->enumMembers.insert_or_assign(name.view(),
-                                            TOuterName::tCandidate{0, *slot, true, member});
+        TOuterName::tCandidate member = {0, *slot, true, declaration.prototype};
+        member.enumMember.assign(value);
+        if (!block->enumMembers.add(name, member))
+            *block->enumMembers.find(name) = member;
     }
     return make(TExpDim::Home::local, *slot);
 }
@@ -305,7 +305,7 @@ std::optional<uint32_t> TBuilder::declareLocal(const TString& name, TFlags<Membe
 {
     const uint32_t slot = block->nextSlot();
     const TOuterName::tCandidate local = {0, slot, flags.has(MemberFlag::constant)};
-    if (!block->variables.emplace(name.view(), local).second)
+    if (!block->variables.add(name, local))
         return std::nullopt;
     block->node.locals.push_back({name, flags});
     code->localCount = std::max(code->localCount, slot + 1);

@@ -242,8 +242,8 @@ TExpTermPointer TBuilder::buildCall(const tTerm& call)
     }
     uint32_t hops = 0;
     for (const tOpenBlock* open = block; open; open = open->enclosing) {
-        if (const auto found = open->functions.find(call.name); found != open->functions.end()) {
-            return makeLocalCall(call.position, *found->second, hops, open->nextSlot(),
+        if (const auto* found = open->functions.find(call.name)) {
+            return makeLocalCall(call.position, **found, hops, open->nextSlot(),
                                  std::move(arguments));
         }
         hops += open->isFunctionBody;
@@ -336,9 +336,9 @@ std::optional<uint32_t> TBuilder::findPlainLocal(const tTerm& term) const
     if (term.kind != TermKind::variable || namesAreMembers)
         return std::nullopt;
     for (const tOpenBlock* open = block; open; open = open->enclosing) {
-        if (const auto found = open->variables.find(term.name); found != open->variables.end())
-            return found->second.isConstant ? std::nullopt : std::optional(found->second.slot);
-        if (open->isFunctionBody || open->enumMembers.contains(term.name))
+        if (const auto* found = open->variables.find(term.name))
+            return found->isConstant ? std::nullopt : std::optional(found->slot);
+        if (open->isFunctionBody || open->enumMembers.find(term.name))
             break;
     }
     return std::nullopt;
@@ -354,8 +354,8 @@ tVariableName TBuilder::resolveName(const tTerm& variable) const
     uint32_t hops = 0;
     for (const tOpenBlock* open = block; open; open = open->enclosing) {
         for (const auto* names : {&open->variables, &open->enumMembers}) {
-            if (const auto found = names->find(variable.name); found != names->end())
-                candidates.emplace_back(found->second).hops = hops;
+            if (const auto* found = names->find(variable.name))
+                candidates.emplace_back(*found).hops = hops;
         }
         hops += open->isFunctionBody;
         ++distance.blocks;

@@ -3,8 +3,6 @@
 #include "engine/language/runtime/class.h"
 #include "engine/language/runtime/script.h"
 
-#include <unordered_set>
-
 namespace Korvane {
 namespace {
 
@@ -136,7 +134,7 @@ void TParser::checkAdded(bool added) const
 void TParser::parseBlock(tBlock& block, TokenKind end)
 {
     const auto level = descend(blockDepth);
-    std::unordered_set<std::u16string_view, tFoldedName, tFoldedName> functionNames;
+    TNameMap<bool> functionNames;
     while (!endsBlock(reader.next().kind, end)) {
         if (isBlank(reader.current().kind))
             continue;
@@ -145,7 +143,7 @@ void TParser::parseBlock(tBlock& block, TokenKind end)
         const TokenKind first = reader.current().kind;
         if (first == TokenKind::functionWord) {
             tFunction function = parseFunction(modifiers);
-            if (functionNames.insert(function.name).second)
+            if (functionNames.add(function.name, true))
                 block.functions.push_back(std::move(function));
         } else if (std::optional<tStatement> statement = parseStatement(modifiers, end)) {
             block.statements.push_back(std::move(*statement));

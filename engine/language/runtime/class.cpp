@@ -121,7 +121,7 @@ TExpFunction* TExpClass::compile(const tFunction& function, Kind kind)
 void TExpClass::list(const TExpFunction& function)
 {
     const std::u16string_view functionName = function.declaration().name;
-    if (!methods.emplace(functionName, &function).second)
+    if (!methods.add(functionName, &function))
         return;
     if (const std::optional<Operator> code = operatorOfMethod(functionName))
         operators[*code] = &function;
@@ -203,8 +203,8 @@ std::optional<tMember> TExpClass::findProperty(std::u16string_view name)
 const TExpFunction* TExpClass::findFunction(std::u16string_view name) const
 {
     for (const TExpClass* step = this; step; step = step->baseInScript) {
-        if (const auto found = step->methods.find(name); found != step->methods.end())
-            return found->second;
+        if (const auto* found = step->methods.find(name))
+            return *found;
     }
     return nullptr;
 }

@@ -2,11 +2,13 @@
 
 #include "engine/language/runtime/function.h"
 #include "engine/language/runtime/layout.h"
+#include "engine/language/syntax/declarations.h"
 #include "engine/language/syntax/syntax.h"
 #include "engine/object/model/class.h"
 
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 namespace Korvane {
 

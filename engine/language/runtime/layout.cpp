@@ -10,7 +10,7 @@ uint32_t TLayout::add(const TString& name, Kind kind)
         return *known;
     const uint32_t slot = size();
     names.push_back(name);
-    (kind == Kind::variable ? variables : enumMembers).emplace(name.view(), slot);
+    (kind == Kind::variable ? variables : enumMembers).add(name, slot);
     return slot;
 }
 
@@ -18,8 +18,8 @@ std::optional<uint32_t> TLayout::find(std::u16string_view name, Kind kind) const
 {
     for (const TLayout* layout = this; layout; layout = layout->base) {
         const auto& slots = kind == Kind::variable ? layout->variables : layout->enumMembers;
-        if (const auto found = slots.find(name); found != slots.end())
-            return found->second;
+        if (const uint32_t* slot = slots.find(name))
+            return *slot;
     }
     return std::nullopt;
 }

@@ -1,16 +1,12 @@
 #pragma once
 
-#include "engine/language/syntax/declarations.h"
+#include "engine/core/string.h"
+#include "engine/language/syntax/name_map.h"
 
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace Korvane {
-
-// The keys are not copied: each has to lie in a string that lives as long as the map.
-template <typename T>
-using TNameMap = std::unordered_map<std::u16string_view, T, tFoldedName, tFoldedName>;
 
 // Gives every name that a class may declare a slot in the variable tables of its objects. A derived
 // class continues the numbering of its base, so a slot means the same to the code of both.

@@ -3,43 +3,6 @@
 #include <algorithm>
 
 namespace Korvane {
-namespace {
-
-// A blank ends a name just as its end does.
-constexpr int endOfName = u' ';
-
-int fold(char16_t unit)
-{
-    return unit | 0x20;
-}
-
-int foldedUnit(std::u16string_view name, size_t at)
-{
-    return at < name.size() ? fold(name[at]) : endOfName;
-}
-
-} // namespace
-
-int compareFoldedNames(std::u16string_view a, std::u16string_view b)
-{
-    for (size_t at = 0;; ++at) {
-        const int unit = foldedUnit(a, at);
-        const int difference = unit - foldedUnit(b, at);
-        if (difference != 0 || unit == endOfName)
-            return difference;
-    }
-}
-
-size_t tFoldedName::operator()(std::u16string_view name) const
-{
-    size_t hash = 0;
-    for (const char16_t unit : name) {
-        if (fold(unit) == endOfName)
-            break;
-        hash = hash * 33 + fold(unit);
-    }
-    return hash;
-}
 
 void TDeclarations::declare(tMember variable)
 {
@@ -49,7 +12,8 @@ void TDeclarations::declare(tMember variable)
     }
     if (variable.flags.has(MemberFlag::enumerated))
         declareEnumMembers(variable);
-    variables.add(std::move(variable));
+    const std::u16string_view name = variable.name;
+    variables.add(name, std::move(variable));
 }
 
 void TDeclarations::declareEnumMembers(const tMember& enumeration)
@@ -63,7 +27,7 @@ void TDeclarations::declareEnumMembers(const tMember& enumeration)
             earlier->value = element.value;
             earlier->flags = flags;
         } else {
-            enumMembers.add({element.name, element.value, flags});
+            enumMembers.add(element.name, {element.name, element.value, flags});
         }
     }
 }
@@ -76,38 +40,13 @@ const tMember* TDeclarations::find(std::u16string_view name) const
 
 std::vector<tMember> TDeclarations::listVariables() const
 {
-    std::vector<tMember> list = variables.all();
+    std::vector<tMember> list;
+    for (const auto& [name, variable] : variables)
+        list.push_back(variable);
     std::ranges::sort(list, [](const tMember& a, const tMember& b) {
         return compareFoldedNames(a.name, b.name) < 0;
     });
     return list;
-}
-
-const tMember* TDeclarations::TTable::find(std::u16string_view name) const
-{
-    if (members.size() > maxUnindexed) {
-        const auto entry = index.find(name);
-        return entry == index.end() ? nullptr : &members[entry->second];
-    }
-    for (const tMember& member : members) {
-        if (compareFoldedNames(name, member.name) == 0)
-            return &member;
-    }
-    return nullptr;
-}
-
-tMember* TDeclarations::TTable::find(std::u16string_view name)
-{
-    return const_cast<tMember*>(std::as_const(*this).find(name));
-}
-
-void TDeclarations::TTable::add(tMember member)
-{
-    members.push_back(std::move(member));
-    if (members.size() <= maxUnindexed)
-        return;
-    for (size_t at = index.size(); at < members.size(); ++at)
-        index.emplace(members[at].name.view(), at);
 }
 
 } // namespace Korvane

@@ -1,27 +1,12 @@
 #pragma once
 
+#include "engine/language/syntax/name_map.h"
 #include "engine/object/model/member.h"
 
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 namespace Korvane {
-
-// Names compare with bit 0x20 set in every unit, which folds the case of letters and a little more.
-int compareFoldedNames(std::u16string_view a, std::u16string_view b);
-
-// Hashes and compares the keys of a set or map of names.
-struct tFoldedName {
-    size_t operator()(std::u16string_view name) const;
-    bool operator()(std::u16string_view a, std::u16string_view b) const
-    {
-        // Most names are spelt as they were declared.
-        const bool isSame = !a.empty() && a.size() == b.size() &&
-                            std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
-        return isSame || compareFoldedNames(a, b) == 0;
-    }
-};
 
 // The variables that a block or class has declared so far in the text. The parser looks constants
 // and types up here, and a class lists its properties from here.
@@ -41,26 +26,10 @@ public:
     std::vector<tMember> listVariables() const;
 
 private:
-    class TTable {
-    public:
-        const tMember* find(std::u16string_view name) const;
-        tMember* find(std::u16string_view name);
-        void add(tMember member);
-        const std::vector<tMember>& all() const { return members; }
-
-    private:
-        // Most blocks declare so little that an index would not pay.
-        static constexpr size_t maxUnindexed = 8;
-
-        std::vector<tMember> members;
-        // The keys lie in the members' names.
-        std::unordered_map<std::u16string_view, size_t, tFoldedName, tFoldedName> index;
-    };
-
     void declareEnumMembers(const tMember& enumeration);
 
-    TTable variables;
-    TTable enumMembers;
+    TNameMap<tMember> variables;
+    TNameMap<tMember> enumMembers;
 };
 
 } // namespace Korvane
