@@ -1,3 +1,4 @@
+#include "tests/support/files.h"
 #include "tests/support/posix/command.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,13 @@ TEST_F(Kvxrun, SaysWhereAScriptHasFailed)
               "1||main.kvx: line 2 of an included file: Function not found (error 19)\n");
     EXPECT_EQ(run("dim t = new Timer(1)\nt.active = true\nfunction on_t_timeout() { missing() }\n"),
               "1||main.kvx:5: Function not found (error 19)\n");
+}
+
+TEST_F(Kvxrun, RunsTheScriptThatTheReadmeShows)
+{
+    const std::string script = support::readFile(KORVANE_SOURCE_DIR "/examples/scripts/hello.kvx");
+    EXPECT_NE(support::readFile(KORVANE_SOURCE_DIR "/README.md").find(script), std::string::npos);
+    EXPECT_EQ(run(script), "0|The ship has reached 320.\n|");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "engine/language/parser/parser.h"
 #include "engine/language/runtime/global_object.h"
+#include "engine/object/native/system_import.h"
 #include "engine/object/registry/export_registry.h"
-#include "engine/object/registry/system_import.h"
 #include "platform/encoding.h"
 
 #include <gtest/gtest.h>

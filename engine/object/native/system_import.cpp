@@ -1,4 +1,4 @@
-#include "engine/object/registry/system_import.h"
+#include "engine/object/native/system_import.h"
 
 namespace Korvane {
 
