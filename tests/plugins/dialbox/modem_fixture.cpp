@@ -4,26 +4,13 @@
 #include "platform/encoding.h"
 #include "platform/environment.h"
 #include "platform/path.h"
+#include "tests/support/loopback.h"
 
 namespace dialbox {
 namespace {
 
 constexpr int cyclesPerBit = 821;
 constexpr int cyclesPerStep = 100;
-
-platform::Endpoint loopback(uint16_t port)
-{
-    return {.port = port, .host = {127, 0, 0, 1}};
-}
-
-uint16_t freePort()
-{
-    platform::Socket socket;
-    platform::Endpoint address = loopback(0);
-    EXPECT_TRUE(socket.open(address.family, platform::Protocol::tcp) && socket.bind(address) &&
-                socket.localAddress(address));
-    return address.port;
-}
 
 } // namespace
 
@@ -51,7 +38,7 @@ std::string peerProgram()
 bool Client::connect(uint16_t port)
 {
     return socket.open(platform::AddressFamily::ipv4, platform::Protocol::tcp) &&
-           socket.connect(loopback(port)) && socket.setNonBlocking();
+           socket.connect(support::loopback(port)) && socket.setNonBlocking();
 }
 
 void Client::send(std::string_view text)
@@ -68,7 +55,8 @@ bool Client::poll()
 }
 
 Modem::Modem()
-    : modemPort(freePort()), originalPath(platform::environmentVariable(u"PATH").value_or(u""))
+    : modemPort(support::freePort()),
+      originalPath(platform::environmentVariable(u"PATH").value_or(u""))
 {
     replaceBrowser(folder);
 

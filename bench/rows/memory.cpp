@@ -1,0 +1,98 @@
+// How much of the heap a script holds.
+
+#include "bench/interpreters.h"
+#include "bench/rows/rows.h"
+#include "bench/table.h"
+#include "tests/support/process_usage.h"
+
+namespace bench {
+namespace {
+
+constexpr const char16_t* script = uR"(
+    dim list[]
+    function fill(n) {
+      for (i = 0, i < n, i++) { list.pushBack(i) }
+      return list.count
+    }
+    class Box {
+      dim content constructor
+    }
+    function work(n) {
+      dim box = new Box("number " + n)
+      dim pair = (box: box, n: n)
+      return pair["box"].content.length
+    })";
+
+constexpr const char* twin = R"(
+    list = {}
+    function fill(n)
+      for i = 0, n - 1 do list[#list + 1] = i end
+      return #list
+    end
+    function work(n)
+      local box = {content = "number " .. n}
+      local pair = {box = box, n = n}
+      return #pair.box.content
+    end)";
+
+template <typename Gauge, typename Work>
+double growthOf(Gauge bytes, Work work)
+{
+    const int64_t before = bytes();
+    work();
+    return static_cast<double>(bytes() - before);
+}
+
+void measureArray()
+{
+    constexpr int count = 1'000'000;
+    constexpr double limit = 64e6;
+    CKorvane korvane(script);
+    CLua lua(twin);
+
+    const double ours = growthOf(support::heapBytes, [&] { korvane.call(u"fill", count); });
+    const double reference =
+        growthOf([&] { return lua.heldBytes(); }, [&] { lua.call("fill", count); });
+    printRow({"memory: an array of a million ints", sizeText(ours), "Lua: " + sizeText(reference),
+              numberText(ours / reference, 2), "under " + sizeText(limit), ours < limit});
+}
+
+// Answers the growth over the calls, after a few for the caches to fill.
+template <typename Gauge, typename Call>
+double growthOverCalls(Gauge bytes, Call call)
+{
+    constexpr int warmUpCalls = 10'000;
+    constexpr int calls = 10'000'000;
+    const auto callUpTo = [&](int count) {
+        for (int turn = 0; turn < count; ++turn)
+            call(turn);
+    };
+    callUpTo(warmUpCalls);
+    return growthOf(bytes, [&] { callUpTo(calls); });
+}
+
+void measureSteadiness()
+{
+    CKorvane korvane(script);
+    CLua lua(twin);
+
+    const double ours =
+        growthOverCalls(support::heapBytes, [&](int n) { korvane.call(u"work", n); });
+    const double reference =
+        growthOverCalls([&] { return lua.heldBytes(); }, [&](int n) { lua.call("work", n); });
+    printRow({.work = "memory: growth over ten million calls",
+              .figure = sizeText(ours),
+              .reference = "Lua: " + sizeText(reference),
+              .goal = "none",
+              .met = ours <= 0});
+}
+
+} // namespace
+
+void measureMemory()
+{
+    measureArray();
+    measureSteadiness();
+}
+
+} // namespace bench
