@@ -91,6 +91,8 @@ void EMX_Deinitialize()
     insertToggles = false;
     settings.videoQuality = defaultVideoQuality;
     settings.audio = false;
+    // The host's callbacks are its own business once it has let us go; we stay loaded after that.
+    pluginHost = {};
 }
 
 int EMX_Configuration(int command, tPluginConfig* config)

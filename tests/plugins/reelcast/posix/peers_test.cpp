@@ -102,11 +102,6 @@ TEST_F(Reelcast, AToneKeepsItsPitchLevelAndLength)
 
 TEST_F(Reelcast, TheExamplesOfTheManualWork)
 {
-    // Debian's Theora brings pixman along, which leaks its tables when it is unloaded. This program
-    // keeps it loaded, so leaks of our own still show in the other tests.
-    platform::setEnvironmentVariable(u"LSAN_OPTIONS", u"detect_leaks=0");
-    const TScopeExit restore([] { platform::setEnvironmentVariable(u"LSAN_OPTIONS", u""); });
-
     const std::string emuhost = KORVANE_BINARY_DIR "/emuhost";
     support::run(
         {emuhost, "--frames=50", "--real-time", "--record", "reelcast", "--video-quality=63"});
