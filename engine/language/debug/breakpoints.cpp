@@ -57,6 +57,7 @@ const TExpScope* findInBlock(const TExpScope& block, const tSourcePos& wanted)
 // A class lists one accessor of each property, so the other takes no breakpoints.
 const TExpScope* TBreakpoints::findInClass(const TExpClass& type, const tSourcePos& wanted)
 {
+    const std::lock_guard growth(type.growthLock);
     if (const TExpScope* found = findInStatements(type.body.body(), wanted))
         return found;
     if (const TExpScope* found = findInFunctions(std::views::values(type.methods), wanted))
@@ -80,7 +81,6 @@ bool TBreakpoints::change(const tSourcePos& position, bool on, Owner owner)
     const std::lock_guard guard(lock);
     if (!topLevel)
         return false;
-    const std::lock_guard growth(topLevel->growthLock);
     const TExpScope* block = findInClass(*topLevel, position);
     if (block && on) {
         tBreakpoint& breakpoint = lines[lineOf(position)];
