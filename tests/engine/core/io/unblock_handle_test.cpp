@@ -90,15 +90,22 @@ TEST_P(UnblockHandleTest, TheUnsentRestGoesOutBeforeNewData)
     ASSERT_EQ(writer.write(asBytes(caller), shortWaitMs), IoStatus::timedOut);
     // The rest is a copy: the caller may reuse its bytes at once.
     caller.assign(caller.size(), 'x');
-    const std::string more = "more";
-    ASSERT_EQ(writer.write(asBytes(more), 1), IoStatus::timedOut);
 
-    const std::string received = drainWhile([&] {
+    // Room for some of the rest, so that the next write sends a part of it and times out again.
+    std::string received;
+    while (received.size() < 16384) {
+        TBuffer part;
+        ASSERT_EQ(reader.read(part, 65536, support::patienceMs), IoStatus::done);
+        received += asText(part);
+    }
+    ASSERT_EQ(writer.write(asBytes("more"), shortWaitMs), IoStatus::timedOut);
+
+    received += drainWhile([&] {
         EXPECT_EQ(writer.write(asBytes("end"), platform::waitForever), IoStatus::done);
         EXPECT_FALSE(writer.completeWrite());
     });
-    EXPECT_EQ(received.size(), data.size() + more.size() + 3);
-    EXPECT_TRUE(received == data + more + "end");
+    EXPECT_EQ(received.size(), data.size() + 7);
+    EXPECT_TRUE(received == data + "more" + "end");
 }
 
 TEST_P(UnblockHandleTest, CompletesAWriteThatTimedOutOrCancelsIt)
