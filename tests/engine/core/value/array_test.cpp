@@ -42,6 +42,19 @@ TEST(Array, GrowsOnlyAtItsEndOrByName)
     EXPECT_FALSE(text.storeElement(0, 1));
 }
 
+TEST(Array, GrowsGeometrically)
+{
+    TArray array;
+    int moves = 0;
+    for (int32_t i = 0; i < 200'000; ++i) {
+        const tNamedValue* before = array.begin();
+        ASSERT_TRUE(array.append(i));
+        moves += array.begin() != before;
+    }
+    EXPECT_LT(moves, 50);
+    EXPECT_EQ(array[199'999].value.asInt(), 199'999);
+}
+
 TEST(Array, TypedElementsConvertAndAFixedSizeHolds)
 {
     TValue array = typed(list(), Type::int32);
