@@ -40,6 +40,16 @@ TEST(ChildProcess, SplitsTheCommandLineAsWindowsDoes)
     EXPECT_TRUE(child->waitForExit(childPatienceMs));
 }
 
+TEST(ChildProcess, ReadsAndWritesConsoleLinesInUtf8)
+{
+    const auto child = startChild(u"console");
+    ASSERT_TRUE(child);
+    const std::string lines = "one\r\ntwo\n\nlong line, cut\n\xC3\xA9t\xC3\xA9\nlast";
+    EXPECT_TRUE(child->input.write(support::asBytes(lines), childPatienceMs).done());
+    child->input.close();
+    EXPECT_EQ(support::readToEnd(child->output), "[one][two][][long lin][\xC3\xA9t\xC3\xA9][last]");
+}
+
 TEST(ChildProcess, IsTerminatedWhenItsHolderGoes)
 {
     auto child = startChild(u"wait");

@@ -2,6 +2,8 @@
 //   child_program echo         copies its input to its output, byte for byte, until the input ends
 //   child_program show ARG...  writes its arguments, its folder and $KORVANE_CHILD, each behind '|'
 //   child_program wait         waits for its end
+//   child_program console      echoes each line of its input, cut to 8 units, as [line]
+#include "platform/console.h"
 #include "platform/handle.h"
 
 #include <array>
@@ -35,6 +37,10 @@ int main(int count, char** arguments)
         std::fflush(stdout);
         for (;;)
             std::this_thread::sleep_for(std::chrono::seconds(1));
+    } else if (std::strcmp(mode, "console") == 0) {
+        constexpr size_t longestLine = 8;
+        while (const auto line = platform::readConsoleLine(longestLine))
+            platform::writeConsole(u"[" + *line + u"]");
     } else {
         return 2;
     }
