@@ -88,6 +88,20 @@ TEST(Array, APathCreatesOnlyItsLastStepAndLeavesCopiesAlone)
     EXPECT_EQ(show(original), "[int 1, [x: [] undefined]]");
 }
 
+TEST(Array, AnElementOutlivesChangesToItsArray)
+{
+    TValue array = list(list(1));
+    const TValue::tElement element = array.existingElement(0);
+    ASSERT_TRUE(element.value);
+    for (int32_t index = 1; index < 1000; ++index)
+        ASSERT_TRUE(array.storeElement(index, index));
+    array = {};
+
+    // The element's array keeps it alive, so this touches no freed memory.
+    ASSERT_TRUE(element.value->asArray().append(5));
+    EXPECT_EQ(show(*element.value), "[int 1, int 5]");
+}
+
 TEST(Array, TakesItselfAsKeyOrElement)
 {
     TValue array = list(1);
