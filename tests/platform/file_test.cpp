@@ -55,7 +55,9 @@ TEST_F(FileTest, OpensNeitherWhatIsMissingNorAFolder)
     EXPECT_FALSE(platform::File(path("missing"), platform::forReading).isOpen());
     EXPECT_FALSE(platform::File(path("missing"), {.write = true}).isOpen());
     EXPECT_FALSE(platform::File(path("sub"), platform::forReading).isOpen());
-    EXPECT_FALSE(platform::File(path("sub") + u'\0', platform::forReplacing).isOpen());
+    // Nor does a path with a zero in it, not even the part before the zero.
+    EXPECT_FALSE(platform::File(path("made") + u'\0' + u"x", platform::forReplacing).isOpen());
+    EXPECT_FALSE(platform::isFile(path("made")));
     EXPECT_EQ(platform::File().read({}), std::nullopt);
 }
 
