@@ -24,16 +24,18 @@ TEST(Stack, TheLimitLiesBelowEveryThreadsPosition)
 
 TEST(WindowTimer, WithoutAWindowPollingRunsTheActionWhenItIsDue)
 {
+    // Long enough that no pause of a busy machine between two polls makes it due twice.
     using namespace std::chrono_literals;
+    constexpr auto period = 200ms;
     int runs = 0;
-    platform::WindowTimer timer(nullptr, 1, 50, [&] { ++runs; });
+    platform::WindowTimer timer(nullptr, 1, period.count(), [&] { ++runs; });
     timer.poll();
     EXPECT_EQ(runs, 0);
-    std::this_thread::sleep_for(60ms);
+    std::this_thread::sleep_for(period + 50ms);
     timer.poll();
     timer.poll();
     EXPECT_EQ(runs, 1);
-    std::this_thread::sleep_for(60ms);
+    std::this_thread::sleep_for(period + 50ms);
     timer.poll();
     EXPECT_EQ(runs, 2);
 }
