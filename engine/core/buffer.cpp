@@ -19,7 +19,9 @@ TBuffer TBuffer::allocate(uint64_t capacity, size_t outgrownSize)
     if (capacity > TBlockPool::maxBlockSize)
         return buffer;
 
-    const auto block = TBlockPool::allocGrown(sizeof(tHeader) + capacity, outgrownSize);
+    // The old block held a header too; leaving it out would make small buffers grow by steps.
+    const size_t oldBlockSize = outgrownSize ? sizeof(tHeader) + outgrownSize : 0;
+    const auto block = TBlockPool::allocGrown(sizeof(tHeader) + capacity, oldBlockSize);
     if (block.address) {
         const auto granted = static_cast<uint32_t>(block.size - sizeof(tHeader));
         buffer.header = new (block.address) tHeader{0, granted, 1, nullptr};

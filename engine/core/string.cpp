@@ -45,8 +45,9 @@ TBasicString<Unit> TBasicString<Unit>::allocate(uint64_t capacity, size_t outgro
         return string;
 
     constexpr size_t overhead = sizeof(tHeader) + sizeof terminator;
-    const auto block =
-        TBlockPool::allocGrown(overhead + capacity * sizeof(Unit), outgrownLength * sizeof(Unit));
+    // The old block held the overhead too; leaving it out would make short texts grow by steps.
+    const size_t oldBlockSize = outgrownLength ? overhead + outgrownLength * sizeof(Unit) : 0;
+    const auto block = TBlockPool::allocGrown(overhead + capacity * sizeof(Unit), oldBlockSize);
     if (block.address) {
         const auto granted = static_cast<uint32_t>((block.size - overhead) / sizeof(Unit));
         string.header = new (block.address) tHeader{0, granted, 1};

@@ -67,6 +67,19 @@ TEST(Buffer, WrapsMemoryUntilItIsOutgrown)
     EXPECT_EQ(toHex(shared), "01 02 03");
 }
 
+TEST(Buffer, GrowsGeometrically)
+{
+    TBuffer bytes;
+    int moves = 0;
+    for (int i = 0; i < 200'000; ++i) {
+        const uint8_t* before = bytes.data();
+        ASSERT_TRUE(bytes.append(static_cast<uint8_t>(i)));
+        moves += bytes.data() != before;
+    }
+    EXPECT_LT(moves, 50);
+    EXPECT_EQ(bytes[199'999], static_cast<uint8_t>(199'999));
+}
+
 TEST(Compression, WritesAndReadsZlibStreams)
 {
     const TBuffer hello = fromHex("78 9C CB 48 CD C9 C9 07 00 06 2C 02 15");

@@ -42,6 +42,19 @@ TEST(Array, GrowsOnlyAtItsEndOrByName)
     EXPECT_FALSE(text.storeElement(0, 1));
 }
 
+TEST(Array, GrowsGeometrically)
+{
+    TArray array;
+    int moves = 0;
+    for (int32_t i = 0; i < 200'000; ++i) {
+        const tNamedValue* before = array.begin();
+        ASSERT_TRUE(array.append(i));
+        moves += array.begin() != before;
+    }
+    EXPECT_LT(moves, 50);
+    EXPECT_EQ(array[199'999].value.asInt(), 199'999);
+}
+
 TEST(Array, TypedElementsConvertAndAFixedSizeHolds)
 {
     TValue array = typed(list(), Type::int32);
@@ -73,6 +86,20 @@ TEST(Array, APathCreatesOnlyItsLastStepAndLeavesCopiesAlone)
     array.existingElement(list(1, u"x")).value->assign(7);
     EXPECT_EQ(show(array), "[int 1, [x: int 7]]");
     EXPECT_EQ(show(original), "[int 1, [x: [] undefined]]");
+}
+
+TEST(Array, AnElementOutlivesChangesToItsArray)
+{
+    TValue array = list(list(1));
+    const TValue::tElement element = array.existingElement(0);
+    ASSERT_TRUE(element.value);
+    for (int32_t index = 1; index < 1000; ++index)
+        ASSERT_TRUE(array.storeElement(index, index));
+    array = {};
+
+    // The element's array keeps it alive, so this touches no freed memory.
+    ASSERT_TRUE(element.value->asArray().append(5));
+    EXPECT_EQ(show(*element.value), "[int 1, int 5]");
 }
 
 TEST(Array, TakesItselfAsKeyOrElement)
