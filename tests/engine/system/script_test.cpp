@@ -1,0 +1,7 @@
+#include "tests/support/script/script_suite.h"
+
+namespace {
+
+const support::ScriptSuite scripts("System", "tests/engine/system/scripts");
+
+} // namespace
