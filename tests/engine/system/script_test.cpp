@@ -3,5 +3,6 @@
 namespace {
 
 const support::ScriptSuite scripts("System", "tests/engine/system/scripts");
+const support::ScriptSuite manual("SystemManual", "docs/system-classes.md");
 
 } // namespace
