@@ -47,6 +47,22 @@ TEST_F(Kvxrun, RunsTheScriptThatTheReadmeShows)
     EXPECT_EQ(run(script), "0|The ship has reached 320.\n|");
 }
 
+TEST_F(Kvxrun, ReadsAndWritesTheStandardStreamsInOrder)
+{
+    folder.write("main.kvx", "import sys.App\n"
+                             "App.print(\"a\")\n"
+                             "App.stdStream.write(\"b\".asMultibyte)\n"
+                             "App.print(\"%1|%2|\", App.getString().length, App.getString())\n"
+                             "App.print(App.stdStream.read().size)\n");
+    const support::CurrentFolder current(folder.path());
+    const std::string input = std::string(10000, 'x') + "\nsecond\n" + support::noise(50'000);
+    const auto result = support::run({KORVANE_BINARY_DIR "/kvxrun", "main.kvx"}, input);
+    EXPECT_EQ(result.exitCode, 0);
+    // A line longer than the console takes is cut, and neither ends the run nor costs what follows.
+    EXPECT_TRUE(result.output.starts_with("ab8191|")) << result.output.substr(0, 40);
+    EXPECT_TRUE(result.output.ends_with("|50000")) << result.output;
+}
+
 std::string example(const char* name)
 {
     return KORVANE_SOURCE_DIR "/examples/scripts/" + std::string(name);
