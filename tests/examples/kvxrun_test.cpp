@@ -50,7 +50,7 @@ TEST_F(Kvxrun, RunsTheScriptThatTheReadmeShows)
 TEST_F(Kvxrun, ReadsAndWritesTheStandardStreamsInOrder)
 {
     folder.write("main.kvx", "import sys.App\n"
-                             "App.print(\"a\")\n"
+                             "App.print(\"<%1>\", 5)\n"
                              "App.stdStream.write(\"b\".asMultibyte)\n"
                              "App.print(\"%1|%2|\", App.getString().length, App.getString())\n"
                              "App.print(App.stdStream.read().size)\n");
@@ -59,7 +59,7 @@ TEST_F(Kvxrun, ReadsAndWritesTheStandardStreamsInOrder)
     const auto result = support::run({KORVANE_BINARY_DIR "/kvxrun", "main.kvx"}, input);
     EXPECT_EQ(result.exitCode, 0);
     // A line longer than the console takes is cut, and neither ends the run nor costs what follows.
-    EXPECT_TRUE(result.output.starts_with("ab8191|")) << result.output.substr(0, 40);
+    EXPECT_TRUE(result.output.starts_with("<5>b8191|")) << result.output.substr(0, 40);
     EXPECT_TRUE(result.output.ends_with("|50000")) << result.output;
 }
 
