@@ -2,6 +2,7 @@
 
 #include "platform/broken_pipe_guard.h"
 #include "platform/encoding.h"
+#include "platform/handle.h"
 
 #include <cstdio>
 
@@ -15,15 +16,19 @@ void writeStdout(std::u16string_view text)
     std::fflush(stdout);
 }
 
+// Byte by byte from the descriptor, since a buffer would take input from the read that follows,
+// such as that of a Stream on the standard input.
 std::optional<std::u16string> readStdinLine(size_t maxUnits)
 {
     constexpr size_t mostBytesPerUnit = 4;
-    int byte = std::getchar();
-    if (byte == EOF)
+    Handle input(standardInput(), Ownership::borrowed);
+    uint8_t byte = 0;
+    const auto next = [&] { return input.read({&byte, 1}, waitForever).status == IoStatus::done; };
+    if (!next())
         return std::nullopt;
 
     std::string line;
-    for (; byte != EOF && byte != '\n'; byte = std::getchar()) {
+    for (bool more = true; more && byte != '\n'; more = next()) {
         if (line.size() / mostBytesPerUnit <= maxUnits)
             line += static_cast<char>(byte);
     }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-// The console's two operations as UTF-8 on the C library's standard streams.
+// The console's two operations as UTF-8 on the standard streams.
 namespace platform {
 
 void writeStdout(std::u16string_view text);

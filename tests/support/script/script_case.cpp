@@ -6,6 +6,7 @@
 #include "tests/support/wait_until.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -76,15 +77,20 @@ std::string readExpectations(const std::string& script, Outcome& expected)
     return text;
 }
 
-// The timers get the time that they ask for at once. Threads that they wait for take real time.
+// The timers get the time that they ask for at once. Threads that they wait for take real time,
+// and may start a timer after a while without one.
 void runTimers(const ScriptHost& host, size_t awaitedLines, uint32_t earlierCode)
 {
+    constexpr auto idleLimit = std::chrono::seconds(2);
+    auto idleSince = std::chrono::steady_clock::now();
     int due = 0;
     std::ignore = waitUntil([&] {
         if (host.output().size() >= awaitedLines || host.error().code != earlierCode)
             return true;
-        due = KVL_CallTimer(due);
-        return due < 0;
+        due = KVL_CallTimer(std::max(due, 0));
+        if (due >= 0)
+            idleSince = std::chrono::steady_clock::now();
+        return std::chrono::steady_clock::now() - idleSince > idleLimit;
     });
 }
 

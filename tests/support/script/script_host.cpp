@@ -9,7 +9,8 @@ namespace support {
 ScriptHost::ScriptHost() : context(KVL_CreateContext())
 {
     KVL_RegisterEventCallback(context, u"test", onEvent, this);
-    if (!compile("event printed(text); function print(value) { printed(string(value)) }")) {
+    if (!compile("event printed(text); function print(value) { printed(string(value)) }\n"
+                 "event ticked(ms); function tick(ms) { return ticked(ms) }")) {
         KVL_ReleaseContext(context);
         throw std::runtime_error("print() does not compile");
     }
@@ -46,10 +47,13 @@ bool ScriptHost::run()
     return succeeded;
 }
 
-int ScriptHost::onEvent(KVL_Context*, const KVL_Char* name, tContent* arguments, tContent*,
+int ScriptHost::onEvent(KVL_Context*, const KVL_Char* name, tContent* arguments, tContent* result,
                         void* cookie)
 {
-    if (std::u16string_view(name) == u"on_test_printed") {
+    if (std::u16string_view(name) == u"on_test_ticked") {
+        result->tag = kvlInt;
+        result->data.int32 = KVL_CallTimer(arguments->tag == kvlInt ? arguments->data.int32 : 0);
+    } else if (std::u16string_view(name) == u"on_test_printed") {
         const bool hasText = arguments->tag == kvlString && arguments->data.text;
         static_cast<ScriptHost*>(cookie)->printed.push_back(
             hasText ? platform::toUtf8(arguments->data.text) : "");

@@ -8,8 +8,9 @@
 
 namespace support {
 
-// A context of the built engine, used through its public interface alone. Its scripts have one
-// function more than they declare: print(value) adds the value's text to output(). Texts are UTF-8.
+// A context of the built engine, used through its public interface alone. Its scripts have two
+// functions more than they declare: print(value) adds the value's text to output(), and tick(ms)
+// advances the timers as a host does and answers what the host is told. Texts are UTF-8.
 class ScriptHost {
 public:
     ScriptHost();

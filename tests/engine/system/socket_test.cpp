@@ -1,0 +1,190 @@
+#include "tests/support/files.h"
+#include "tests/support/loopback.h"
+#include "tests/support/script/script_host.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <thread>
+
+namespace {
+
+using platform::AddressFamily;
+using platform::Endpoint;
+using platform::Protocol;
+
+struct Loopback {
+    const char* name;
+    AddressFamily family;
+    // As a script writes it, before a colon and the port.
+    const char* host;
+};
+
+const Loopback loopbacks[] = {
+    {"IPv4", AddressFamily::ipv4, "127.0.0.1"},
+    {"IPv6", AddressFamily::ipv6, "::1"},
+};
+
+Endpoint loopbackOf(const Loopback& loopback, uint16_t port)
+{
+    Endpoint address = support::loopback(port);
+    if (loopback.family == AddressFamily::ipv6)
+        address = {.family = AddressFamily::ipv6, .port = port, .host = {}};
+    if (loopback.family == AddressFamily::ipv6)
+        address.host[15] = 1;
+    return address;
+}
+
+uint16_t freePort(const Loopback& loopback)
+{
+    platform::Socket socket;
+    Endpoint address = loopbackOf(loopback, 0);
+    if (!socket.open(address.family, Protocol::tcp) || !socket.bind(address) ||
+        !socket.localAddress(address))
+        throw std::runtime_error("no free port");
+    return address.port;
+}
+
+// Runs a script in which FAMILY, HOST and PORT stand for the loopback's, and answers what it
+// printed, one line after another, or the code of the error that stopped it.
+class SocketScript : public testing::TestWithParam<Loopback> {
+protected:
+    std::string fill(std::string text, uint16_t port = 0) const
+    {
+        text = std::regex_replace(text, std::regex("FAMILY"),
+                                  GetParam().family == AddressFamily::ipv6 ? "ipv6" : "ipv4");
+        text = std::regex_replace(text, std::regex("HOST"), GetParam().host);
+        return std::regex_replace(text, std::regex("PORT"), std::to_string(port));
+    }
+
+    std::string run(const std::string& text, uint16_t port = 0) const
+    {
+        support::ScriptHost host;
+        if (!host.compile("import sys.Socket\nimport sys.SocketAddress\n" + fill(text, port)) ||
+            !host.run())
+            return "error " + std::to_string(host.error().code);
+        std::string printed;
+        for (const std::string& line : host.output())
+            printed += line + "\n";
+        return printed;
+    }
+
+    // HOST and PORT as SocketAddress takes them.
+    std::string address() const
+    {
+        return GetParam().family == AddressFamily::ipv6 ? "\"HOST\", PORT" : "\"HOST:PORT\"";
+    }
+};
+
+TEST_P(SocketScript, ListensAcceptsAndTalksOverTcp)
+{
+    const uint16_t port = freePort(GetParam());
+    EXPECT_EQ(run("dim at = new SocketAddress(" + address() + R"()
+dim server = new Socket("FAMILY")
+server.open("tcp")
+dim client = new Socket("FAMILY")
+client.open("tcp")
+print(server.bind(at), server.accept(0).type, client.connect(at, 2000))
+dim line = server.accept(2000)
+print(line.className, line.family, line.remoteAddress.id == client.localAddress.id)
+print(client.remoteAddress.id == at.id, client.sendToAddress.id == at.id)
+print(client.send("ping".asMultibyte))
+dim first = line.recv(100, 1000)
+print(first.asString, line.recvFromAddress.id == client.localAddress.id, line.recv(100, 0).type)
+print(client.send("pong".asMultibyte, 1000), line.recv().asString, first.asString)
+line.send("back".asMultibyte)
+print(client.recv(100, 1000).asString)
+client.close()
+print(line.recv(100, 1000))
+)",
+                  port),
+              fill("1,undef,1\n"
+                   "Socket,FAMILY,1\n"
+                   "1,1\n"
+                   "1\n"
+                   "ping,1,undef\n"
+                   "1,pong,ping\n"
+                   "back\n"
+                   "0\n"));
+}
+
+TEST_P(SocketScript, SendsAndReceivesDatagrams)
+{
+    const uint16_t port = freePort(GetParam());
+    EXPECT_EQ(run("dim at = new SocketAddress(" + address() + R"()
+dim receiver = new Socket("FAMILY")
+receiver.open("udp")
+dim sender = new Socket("FAMILY")
+sender.open("udp")
+print(receiver.bind(at), receiver.recv(100, 0).type, sender.send("lost".asMultibyte))
+sender.sendToAddress = at
+print(sender.send("one".asMultibyte), sender.send("two".asMultibyte, 1000))
+dim one = receiver.recv(1, 1000)
+dim from = receiver.recvFromAddress
+dim two = receiver.recv()
+print(one.asString, two.asString, from.ip, from.family)
+receiver.sendToAddress = from
+receiver.send("three".asMultibyte)
+print(sender.recv(100, 1000).asString)
+dim other = new Socket("FAMILY")
+other.open("udp")
+print(other.connect(at), other.send("four".asMultibyte), receiver.recv(100, 1000).asString)
+)",
+                  port),
+              fill("1,undef,0\n"
+                   "1,1\n"
+                   "one,two,HOST,FAMILY\n"
+                   "three\n"
+                   "1,1,four\n"));
+}
+
+// The peer writes once, reads what the script answers and hangs up.
+TEST_P(SocketScript, ConnectsToAPeerThatClosesAndOnlyThen)
+{
+    platform::Socket listener;
+    Endpoint at = loopbackOf(GetParam(), 0);
+    ASSERT_TRUE(listener.open(at.family, Protocol::tcp) && listener.bind(at) &&
+                listener.listen(1) && listener.localAddress(at));
+    std::string heard;
+    std::thread peer([&] {
+        platform::Socket line;
+        Endpoint from;
+        if (!listener.accept(line, from))
+            return;
+        line.sendAll(support::asBytes("hello"));
+        std::array<uint8_t, 64> bytes{};
+        const platform::IoResult received = line.receive(bytes);
+        heard.assign(bytes.begin(), bytes.begin() + received.count);
+    });
+    const std::string printed = run("dim at = new SocketAddress(" + address() + R"()
+dim s = new Socket("FAMILY")
+s.open("tcp")
+print(s.connect(at), s.recv(100, 2000).asString)
+s.send("world".asMultibyte)
+print(s.recv(100, 2000))
+)",
+                                    at.port);
+    // Wakes the peer if the script never came.
+    listener.shutdown();
+    peer.join();
+    EXPECT_EQ(printed, "1,hello\n0\n");
+    EXPECT_EQ(heard, "world");
+}
+
+// A refusal must not read as a connection, however the attempt waits.
+TEST_P(SocketScript, TakesARefusedConnectionForAFailure)
+{
+    const uint16_t port = freePort(GetParam());
+    EXPECT_EQ(run("dim at = new SocketAddress(" + address() + R"()
+dim s = new Socket("FAMILY")
+s.open("tcp")
+print(s.connect(at, 1000), s.remoteAddress.id, s.connect(at))
+)",
+                  port),
+              "0,0.0.0.0_0,0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Loopback, SocketScript, testing::ValuesIn(loopbacks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
