@@ -1,0 +1,7 @@
+#include "tests/support/script/script_suite.h"
+
+namespace {
+
+const support::ScriptSuite scripts("ComClient", "tests/engine/bridge/com/scripts");
+
+} // namespace
