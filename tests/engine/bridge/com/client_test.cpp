@@ -3,5 +3,6 @@
 namespace {
 
 const support::ScriptSuite scripts("ComClient", "tests/engine/bridge/com/scripts");
+const support::ScriptSuite manual("ComPage", "docs/bridges/com.md");
 
 } // namespace

@@ -357,4 +357,23 @@ TEST_F(InProcess, StaysLoadedWhileClientsHoldAnything)
     EXPECT_EQ(canUnload(), S_OK);
 }
 
+// The first block of the page that begins so, without that beginning.
+std::string blockOf(const std::string& page, const std::string& opening)
+{
+    const size_t start = page.find("```" + opening);
+    if (start == std::string::npos)
+        return "missing " + opening;
+    const size_t content = start + 3 + opening.size();
+    return page.substr(content, page.find("```", content) - content);
+}
+
+TEST_F(ComServer, DoesWhatItsPageShows)
+{
+    const std::string page = support::readFile(KORVANE_SOURCE_DIR "/docs/bridges/com.md");
+    folder.write("script.kvx", blockOf(page, "kvx\n## script.kvx\n"));
+    ASSERT_EQ(regsvr32({}).exitCode, 0u);
+    EXPECT_EQ(cscript(blockOf(page, "vbs\n")).output, blockOf(page, "text\n"));
+    regsvr32(u"/u");
+}
+
 } // namespace
