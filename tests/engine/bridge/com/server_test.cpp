@@ -69,6 +69,11 @@ class Clock {
     return other
   }
   function fail() { return missing }
+  dim last = ""
+  property slot {
+    get { return "got " + index }
+    set { last = index + "=" + value }
+  }
 }
 export Clock com.Clock
 export Clock "com.{6F1D63A8-5AB1-4F69-A87B-2E2C8A1B7C01}"
@@ -180,6 +185,8 @@ TEST_F(ComServer, ServesVBScript)
         WScript.Echo clock.advance(by), clock.advance(by), clock.text
         WScript.Echo clock.add(2, 3), clock.add("a", "b"), clock.add(1.5, by)
         WScript.Echo clock.describe(Array(1, "two", 3.5))
+        clock.slot(2) = "x"
+        WScript.Echo clock.last, clock.slot(3)
         Set other = clock.twin()
         WScript.Echo TypeName(other), other.hours
         On Error Resume Next
@@ -196,6 +203,7 @@ TEST_F(ComServer, ServesVBScript)
                               "7:5 7:10 7:10\n"
                               "5 ab 6.5\n"
                               "3 two\n"
+                              "2=x got 3\n"
                               "Clock 8\n"
                               "80004005 Variable not found\n"
                               "438\n"
@@ -297,8 +305,9 @@ TEST_F(InProcess, DescribesAClassAsADispatchInterface)
         type->ReleaseVarDesc(variable);
     }
     // The accessor of a property and the code of static members are methods too, but hidden.
-    EXPECT_EQ(listed, "add advance describe fail twin _property_text(hidden) "
-                      "__static_constructor(hidden) hours minutes text zone=UTC ");
+    EXPECT_EQ(listed, "add advance describe fail twin _property_slot(hidden) "
+                      "_property_text(hidden) __static_constructor(hidden) "
+                      "hours last minutes slot text zone=UTC ");
     FUNCDESC* beyond = nullptr;
     EXPECT_EQ(type->GetFuncDesc(methods, &beyond), TYPE_E_ELEMENTNOTFOUND);
 
