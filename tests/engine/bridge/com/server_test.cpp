@@ -333,6 +333,62 @@ TEST_F(InProcess, DescribesAClassAsADispatchInterface)
     clock->Release();
 }
 
+TEST_F(InProcess, AnswersTheQuestionsOfBrowsingTools)
+{
+    IDispatch* clock = make<IDispatch>(clockId, IID_IDispatch);
+    ASSERT_TRUE(clock);
+    ITypeInfo* type = nullptr;
+    ASSERT_EQ(clock->GetTypeInfo(0, 0, &type), S_OK);
+    ITypeInfo* none = nullptr;
+    EXPECT_EQ(clock->GetTypeInfo(1, 0, &none), DISP_E_BADINDEX);
+
+    // The first property, and a number below those of the methods.
+    BSTR names[2] = {};
+    UINT count = 9;
+    EXPECT_EQ(type->GetNames(0x1000, names, 2, &count), S_OK);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(textOf(names[0]), "hours");
+    SysFreeString(names[0]);
+    EXPECT_EQ(type->GetNames(5, names, 2, &count), E_INVALIDARG);
+    EXPECT_EQ(count, 0u);
+
+    INT flags = 0;
+    EXPECT_EQ(type->GetImplTypeFlags(1, &flags), E_INVALIDARG);
+    HREFTYPE base = 1;
+    EXPECT_EQ(type->GetRefTypeOfImplType(0, &base), TYPE_E_ELEMENTNOTFOUND);
+    ITypeLib* library = nullptr;
+    UINT index = 0;
+    EXPECT_EQ(type->GetContainingTypeLib(&library, &index), TYPE_E_INVALIDSTATE);
+    EXPECT_EQ(library, nullptr);
+
+    // Two records held at once are two records.
+    FUNCDESC* first = nullptr;
+    FUNCDESC* second = nullptr;
+    ASSERT_EQ(type->GetFuncDesc(0, &first), S_OK);
+    ASSERT_EQ(type->GetFuncDesc(0, &second), S_OK);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->cScodes, 0);
+    type->ReleaseFuncDesc(second);
+    type->ReleaseFuncDesc(first);
+
+    ITypeComp* binder = nullptr;
+    ASSERT_EQ(type->GetTypeComp(&binder), S_OK);
+    wchar_t add[] = L"add";
+    ITypeInfo* bound = nullptr;
+    DESCKIND kind = DESCKIND_MAX;
+    BINDPTR found = {};
+    EXPECT_EQ(binder->Bind(add, 0, INVOKE_PROPERTYGET, &bound, &kind, &found), TYPE_E_UNSUPFORMAT);
+    EXPECT_EQ(kind, DESCKIND_NONE);
+    ASSERT_EQ(binder->Bind(add, 0, INVOKE_FUNC, &bound, &kind, &found), S_OK);
+    EXPECT_EQ(kind, DESCKIND_FUNCDESC);
+    EXPECT_EQ(found.lpfuncdesc->memid, 0x10);
+    bound->ReleaseFuncDesc(found.lpfuncdesc);
+    bound->Release();
+    binder->Release();
+    type->Release();
+    clock->Release();
+}
+
 TEST_F(InProcess, StaysLoadedWhileClientsHoldAnything)
 {
     IDispatch* bare = make<IDispatch>(bareId, IID_IDispatch);

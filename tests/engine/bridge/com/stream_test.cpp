@@ -111,6 +111,9 @@ TEST(ComStream, AClonesBytesAreItsOwn)
     EXPECT_EQ(clone->Stat(&status, STATFLAG_NONAME), S_OK);
     EXPECT_EQ(status.type, STGTY_STREAM);
     EXPECT_EQ(status.cbSize.QuadPart, 10u);
+    void* sequential = &status;
+    EXPECT_EQ(clone->QueryInterface(IID_ISequentialStream, &sequential), E_NOINTERFACE);
+    EXPECT_EQ(sequential, nullptr);
     // A control may keep the stream after the call that lent it.
     clone->AddRef();
     EXPECT_EQ(clone->Release(), 1u);
