@@ -7,7 +7,7 @@
 namespace bench {
 namespace {
 
-constexpr std::array columnWidths = {48, 22, 28, 5, 17, 3};
+constexpr std::array columnWidths = {48, 24, 28, 5, 17, 3};
 using Cells = std::array<std::string, columnWidths.size()>;
 
 void printCells(const Cells& cells)

@@ -99,15 +99,23 @@ TEST_F(Context, BindsArgumentsAsAScriptsCallDoes)
 TEST_F(Context, ReadsAndWritesProperties)
 {
     run(u"dim n as int\ndim list = (1, 2)\nconst fixed = 1\n"
-        u"property get broken { return missing }\n");
+        u"property get broken { return missing }\n"
+        u"dim cells = (10, 20)\nproperty cell {\n get { return cells[index] }\n"
+        u" set { cells[index] = value }\n}\n");
     EXPECT_EQ(set(script, u"n", u"12"), kvlOk);
     EXPECT_EQ(set(script, u"list", u"x", 1), kvlOk);
     EXPECT_EQ(get(script, u"n") + get(script, u"list") + get(script, u"list", 0), "12[1, 'x']1");
     EXPECT_EQ(get(script, u"list", 9), "undef");
 
+    // The accessors are given the host's index.
+    EXPECT_EQ(set(script, u"cell", 3, 1), kvlOk);
+    EXPECT_EQ(get(script, u"cell", 1) + get(script, u"cells"), "3[10, 3]");
+
     EXPECT_EQ(set(script, u"fixed", 2), kvlFailed);
     EXPECT_EQ(set(script, u"missing", 2), kvlFailed);
-    EXPECT_EQ(get(script, u"broken"), "failed");
+    Record result = u"untouched";
+    EXPECT_EQ(KVL_GetProperty(script, u"broken", &result, nullptr), kvlFailed);
+    EXPECT_EQ(show(result), "'untouched'");
 }
 
 TEST_F(Context, MakesInstancesThatHaveAnOwner)
@@ -129,6 +137,36 @@ TEST_F(Context, MakesInstancesThatHaveAnOwner)
 
     KVL_ReleaseContext(std::exchange(context, nullptr));
     EXPECT_EQ(call(bell.data.object, u"press"), "failed");
+}
+
+TEST_F(Context, HeldObjectsOutliveTheirHolders)
+{
+    run(u"event ask()\nclass Tools {\n static dim uses = 4\n static function use() { return uses "
+        u"}\n}\n"
+        u"function tools() { return Tools }\n"
+        u"class Job {\n dim steps = \"a\"\n function go() {\n  ask()\n  steps += \"b\"\n"
+        u"  return steps\n }\n}\n");
+
+    // A method goes on in its object after the host has dropped the last reference to it.
+    auto job = std::make_unique<Record>();
+    ASSERT_EQ(
+        KVL_CreateInstance(KVL_GetClass(context, u"Job"), job.get(), nullptr, script, nullptr),
+        kvlOk);
+    KVL_Object* const object = job->data.object;
+    ASSERT_EQ(KVL_Call(object, nullptr), kvlOk);
+    listen([&](tContent&) {
+        job.reset();
+        return 0;
+    });
+    EXPECT_EQ(call(object, u"go"), "'ab'");
+
+    // A class that the host holds is not freed with the compiled code.
+    Record tools;
+    ASSERT_EQ(KVL_CallFunction(script, u"tools", nullptr, &tools), kvlOk);
+    EXPECT_EQ(call(tools.data.object, u"use"), "4");
+    KVL_ClearCompile(context);
+    EXPECT_EQ(call(tools.data.object, u"use"), "failed");
+    EXPECT_EQ(get(tools.data.object, u"uses"), "failed");
 }
 
 TEST_F(Context, HandsEventsToTheHost)
