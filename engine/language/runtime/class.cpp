@@ -121,6 +121,7 @@ TExpFunction* TExpClass::compile(const tFunction& function, Kind kind)
 void TExpClass::list(const TExpFunction& function)
 {
     const std::u16string_view functionName = function.declaration().name;
+    const std::lock_guard lock(growthLock);
     if (!methods.add(functionName, &function))
         return;
     if (const std::optional<Operator> code = operatorOfMethod(functionName))
