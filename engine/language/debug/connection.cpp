@@ -138,9 +138,16 @@ bool tDebugConnection::beginHalt()
     return true;
 }
 
+// A thread that leaves before it has answered a question still owes the client its reply, and
+// ahead of the replies to later requests.
 void tDebugConnection::endHalt()
 {
-    const std::lock_guard lock(stateLock);
+    std::unique_lock lock(stateLock);
+    if (question) {
+        lock.unlock();
+        send(variableMessage({}));
+        lock.lock();
+    }
     isOccupied = false;
     question.reset();
     stateChanged.notify_all();

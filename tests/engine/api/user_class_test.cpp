@@ -94,6 +94,14 @@ TEST_F(UserClass, RefusesDeclarationsThatMakeNoSense)
     EXPECT_EQ(run("print(g.dump())"), "\nClass: Gadget\n===============\n;");
 }
 
+// Only added classes take a name for themselves; a script's own class of that name comes first.
+TEST_F(UserClass, GivesWayToAScriptClassOfItsName)
+{
+    ASSERT_NE(KVL_RegisterUserClass(host->handle(), u"Shape"), nullptr);
+    EXPECT_EQ(run("class Shape { function f() { return \"script\" } }\nprint((new Shape).f())"),
+              "script;");
+}
+
 TEST_F(UserClass, ListsItsLatestDeclarations)
 {
     function(u"b", kvlStatic);

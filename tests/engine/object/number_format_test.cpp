@@ -1,5 +1,6 @@
 #include "engine/core/encoding.h"
 #include "engine/object/members/number_format.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,23 @@ TEST(NumberFormat, RefusesAllButOneNumber)
          {"", "%", "%5", "%s", "%n", "%c", "%p", "%*d", "%.*f", "%1$d", "%d%d", "%d%", "%d %s",
           "%I645d", "n is %d", "%4294967297d", "%.4294967297f"})
         EXPECT_EQ(formatted(1, format), "") << format;
+}
+
+// Whatever a script writes. Under the sanitizers this is a search for reads beyond the text.
+TEST(NumberFormat, ReadsNothingButItsFormatAndTheOneNumber)
+{
+    constexpr std::u16string_view pieces[] = {
+        u"%", u"%%", u"-", u"+",  u" ",   u"#", u"0", u"9", u"4111", u"2147483648",
+        u".", u"h",  u"l", u"ll", u"I64", u"I", u"d", u"u", u"x",    u"f",
+        u"g", u"a",  u"s", u"n",  u"*",   u"$", u"c", u"p", u"\0",   u"text"};
+    const std::string noise = support::noise(8 * 40'000);
+    for (size_t at = 0; at < noise.size(); at += 8) {
+        std::u16string format;
+        for (size_t i = at; i < at + 8 && noise[i] % 5 != 0; ++i)
+            format += pieces[static_cast<uint8_t>(noise[i]) % std::size(pieces)];
+        for (const TValue& number : {TValue(-7), TValue(INT64_MIN), TValue(-0.5)})
+            ASSERT_LE(formatNumber(number, format).length(), 4111u) << toMultibyte(format).c_str();
+    }
 }
 
 TEST(NumberFormat, HasRoomForItsFormatAndAtLeast4111Units)

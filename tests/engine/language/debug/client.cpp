@@ -3,6 +3,7 @@
 #include "tests/support/files.h"
 #include "tests/support/wait_until.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -245,9 +246,12 @@ std::optional<Source> Client::getSource(int32_t id)
     return std::nullopt;
 }
 
+// The sources of a process stay listed, so the newest, with the highest ids, are the likeliest.
 int32_t Client::findSource(const std::string& text)
 {
-    for (const int32_t id : listSources()) {
+    std::vector<int32_t> ids = listSources();
+    std::ranges::sort(ids, std::greater());
+    for (const int32_t id : ids) {
         if (const std::optional<Source> found = getSource(id); found && found->text == text)
             return id;
     }
