@@ -41,6 +41,29 @@ TEST_F(Modem, OpensTheBrowserEachTimeThePageIsSwitchedOn)
     EXPECT_TRUE(ask(getRequest).starts_with("HTTP/1.1 200"));
 }
 
+// socat stands for a terminal program on the network. It writes all it has at once and keeps the
+// connection open, since the modem takes the end of a client's data for the end of its call.
+class Socat : public Modem, public testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(, Socat, testing::Bool(),
+                         [](auto info) { return info.param ? "userPort" : "acia"; });
+
+TEST_P(Socat, CarriesAllBytesBothWays)
+{
+    if (GetParam())
+        useUserPort();
+    const std::string bytes = allBytes();
+    const std::string reversed(bytes.rbegin(), bytes.rend());
+    const support::Command socat(
+        {"socat", "-,ignoreeof", "TCP:127.0.0.1:" + std::to_string(modemPort)}, bytes);
+    unsent = reversed;
+    EXPECT_TRUE(runUntil([&] {
+        return std::min(heard.size(), socat.output().size()) >= bytes.size();
+    })) << socat.errors();
+    EXPECT_EQ(heard, bytes);
+    EXPECT_EQ(socat.output(), reversed);
+}
+
 TEST_F(Modem, LeavesTheProgramNoDescriptorOfTheHost)
 {
     const int inheritable = open("/dev/null", O_RDONLY);
