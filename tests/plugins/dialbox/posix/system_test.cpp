@@ -1,4 +1,5 @@
 #include "platform/environment.h"
+#include "tests/plugins/common/manual.h"
 #include "tests/plugins/dialbox/modem_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/posix/command.h"
@@ -95,11 +96,8 @@ TEST_F(Modem, GivesTheProgramDefaultSignalsAndFindsItAlongThePath)
 
 TEST_F(Modem, DoesWhatItsManualSays)
 {
-    const std::string manual = support::readFile(KORVANE_SOURCE_DIR "/docs/plugins/dialbox.md");
-    const size_t start = manual.find("```sh\n") + 6;
     plugin.choose("Web Config", "ON");
-    const std::string example = manual.substr(start, manual.find("```", start) - start);
-    support::Command shell({"sh", "-c", example + "echo done >&2"});
+    support::Command shell({"sh", "-c", manual::shellExamples("dialbox.md") + "echo done >&2"});
     ASSERT_TRUE(runUntil([&] { return shell.errors().ends_with("done\n"); }));
 
     unsent = "hello!";
