@@ -103,11 +103,6 @@ TEST_F(Reelcast, AToneKeepsItsPitchLevelAndLength)
 
 TEST_F(Reelcast, TheExamplesOfTheManualWork)
 {
-    // Debian's Theora brings pixman along, which leaks its tables when it is unloaded. This program
-    // keeps it loaded, so leaks of our own still show in the other tests.
-    platform::setEnvironmentVariable(u"LSAN_OPTIONS", u"detect_leaks=0");
-    const TScopeExit restore([] { platform::setEnvironmentVariable(u"LSAN_OPTIONS", u""); });
-
     const support::CommandResult result = manual::runShellExamples("reelcast.md", folder.path());
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.output, "codec_name=theora|width=384|height=272\ncodec_name=vorbis\n");
