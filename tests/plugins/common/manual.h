@@ -25,9 +25,10 @@ inline std::string shellExamples(std::string_view page)
 // Runs them in `home`, which stands for the reader's home folder, with the built programs first
 // along PATH. The documents folder is then ~/Documents.
 //
-// Debian's Theora brings a graphics library along, which leaks its tables when it is unloaded, and
-// every host that runs cuebridge or reelcast loads and unloads it. So the leak checks of a
-// sanitized build are off in these programs; the tests that load the plugins themselves keep them.
+// Debian's Theora brings a graphics library along, which leaks its tables when it is unloaded. It
+// comes and goes with reelcast, and with the engine's search for extensions in the folder where
+// reelcast lies. So the leak checks of a sanitized build are off in these programs; the tests that
+// load the plugins themselves keep them.
 inline support::CommandResult runShellExamples(std::string_view page, const std::string& home)
 {
     const std::string setting = "cd '" + home + "' && export HOME=\"$PWD\" PATH='" +
