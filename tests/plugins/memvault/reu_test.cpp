@@ -124,6 +124,21 @@ TEST_F(Reu, InterruptsUntilTheStatusIsRead)
     EXPECT_EQ(machine.read(status), 0xD0);
 }
 
+// A transfer that reads the status register must neither clear it nor release the line.
+TEST_F(Reu, ReadsItsOwnStatusInPassing)
+{
+    const bool& irq = machine.interruptLines[emxLineIrq];
+    machine.write(interruptMask, 0xA0);
+    put(0, {1});
+    transfer(verify, 0, 0, 4);
+    ASSERT_TRUE(irq);
+
+    transfer(stash, 0xDEFF, 0, 2);
+    EXPECT_TRUE(irq);
+    EXPECT_EQ(machine.read(status), 0xF0);
+    EXPECT_EQ(stored(0, 2), (Bytes{0xFF, 0xB0}));
+}
+
 TEST_F(Reu, AnArmedTransferWaitsForAStoreToFF00)
 {
     const auto runsAt = [&](const Bytes& instruction) {

@@ -1,4 +1,5 @@
 #include "platform/environment.h"
+#include "tests/plugins/common/manual.h"
 #include "tests/plugins/dialbox/modem_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/posix/command.h"
@@ -41,6 +42,29 @@ TEST_F(Modem, OpensTheBrowserEachTimeThePageIsSwitchedOn)
     EXPECT_TRUE(ask(getRequest).starts_with("HTTP/1.1 200"));
 }
 
+// socat stands for a terminal program on the network. It writes all it has at once and keeps the
+// connection open, since the modem takes the end of a client's data for the end of its call.
+class Socat : public Modem, public testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(, Socat, testing::Bool(),
+                         [](auto info) { return info.param ? "userPort" : "acia"; });
+
+TEST_P(Socat, CarriesAllBytesBothWays)
+{
+    if (GetParam())
+        useUserPort();
+    const std::string bytes = allBytes();
+    const std::string reversed(bytes.rbegin(), bytes.rend());
+    const support::Command socat(
+        {"socat", "-,ignoreeof", "TCP:127.0.0.1:" + std::to_string(modemPort)}, bytes);
+    unsent = reversed;
+    EXPECT_TRUE(runUntil([&] {
+        return std::min(heard.size(), socat.output().size()) >= bytes.size();
+    })) << socat.errors();
+    EXPECT_EQ(heard, bytes);
+    EXPECT_EQ(socat.output(), reversed);
+}
+
 TEST_F(Modem, LeavesTheProgramNoDescriptorOfTheHost)
 {
     const int inheritable = open("/dev/null", O_RDONLY);
@@ -72,11 +96,8 @@ TEST_F(Modem, GivesTheProgramDefaultSignalsAndFindsItAlongThePath)
 
 TEST_F(Modem, DoesWhatItsManualSays)
 {
-    const std::string manual = support::readFile(KORVANE_SOURCE_DIR "/docs/plugins/dialbox.md");
-    const size_t start = manual.find("```sh\n") + 6;
     plugin.choose("Web Config", "ON");
-    const std::string example = manual.substr(start, manual.find("```", start) - start);
-    support::Command shell({"sh", "-c", example + "echo done >&2"});
+    support::Command shell({"sh", "-c", manual::shellExamples("dialbox.md") + "echo done >&2"});
     ASSERT_TRUE(runUntil([&] { return shell.errors().ends_with("done\n"); }));
 
     unsent = "hello!";

@@ -1,5 +1,6 @@
 #include "engine/core/scope_guard.h"
 #include "tests/plugins/common/decoders.h"
+#include "tests/plugins/common/manual.h"
 #include "tests/plugins/loopshot/fixture.h"
 
 #include <algorithm>
@@ -73,12 +74,12 @@ TEST_F(Loopshot, AFullDiskCostsWholeSamplesOnly)
 
 TEST_F(Loopshot, TheExampleOfTheManualWorks)
 {
-    support::run({KORVANE_BINARY_DIR "/emuhost", "--frames=100", "--record",
-                  "--choose=Repetitions=3", "loopshot"});
-    const std::string info = outputOf({"gifsicle", "--info", gifPath});
-    EXPECT_NE(info.find("logical screen 384x272"), info.npos) << info;
-    EXPECT_NE(info.find("loop count 3"), info.npos) << info;
-    EXPECT_EQ(decodeSound(wavPath).size(), 2 * 44100 * sizeof(int16_t));
+    const support::CommandResult result = manual::runShellExamples("loopshot.md", folder.path());
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_NE(result.output.find("logical screen 384x272"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("loop count 3"), std::string::npos) << result.output;
+    EXPECT_EQ(decodeSound(folder.path("Documents/C64_animation.wav")).size(),
+              2 * 44100 * sizeof(int16_t));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "plugins/reelcast/output/enc_net.h"
 #include "tests/plugins/common/decoders.h"
+#include "tests/plugins/common/manual.h"
 #include "tests/plugins/reelcast/fixture.h"
 #include "tests/plugins/reelcast/udp_client.h"
 
@@ -102,15 +103,11 @@ TEST_F(Reelcast, AToneKeepsItsPitchLevelAndLength)
 
 TEST_F(Reelcast, TheExamplesOfTheManualWork)
 {
-    const std::string emuhost = KORVANE_BINARY_DIR "/emuhost";
-    support::run(
-        {emuhost, "--frames=50", "--real-time", "--record", "reelcast", "--video-quality=63"});
-    EXPECT_EQ(probeVideo(videoPath, "codec_name,width,height"), "theora,384,272\n");
+    const support::CommandResult result = manual::runShellExamples("reelcast.md", folder.path());
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.output, "codec_name=theora|width=384|height=272\ncodec_name=vorbis\n");
 
-    const std::string stream =
-        outputOf({emuhost, "--frames=50", "--real-time", "reelcast", "--stream-video"});
-    const std::string streamed =
-        folder.write("streamed.ogv", support::run({"tail", "-n", "+3"}, stream).output);
+    const std::string streamed = folder.path("streamed.ogv");
     EXPECT_FALSE(decodeFrames(streamed).empty());
     EXPECT_FALSE(decodeSound(streamed).empty());
 }
