@@ -1,0 +1,12 @@
+#include "tests/fuzz/fuzz_target.h"
+#include "tests/fuzz/plugin_machine.h"
+
+// Accesses to a plugin's registers, clocks and settings, as a program on the machine and its user
+// make them, from the state in which the plugin started. KORVANE_FUZZ_PLUGIN names the plugin.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static fuzz::tPluginMachine machine(KORVANE_FUZZ_PLUGIN, fuzz::browserSetting);
+    machine.restart();
+    machine.play({data, size});
+    return 0;
+}
