@@ -1,4 +1,5 @@
 #include "engine/api/context.h"
+#include "engine/language/source/source_registry.h"
 #include "platform/encoding.h"
 #include "tests/fuzz/fuzz_target.h"
 
@@ -59,5 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         KVL_Call(KVL_ContextObject(context), nullptr);
     }
     KVL_ReleaseContext(context);
+    // The engine keeps every text that it has compiled, for debuggers, until it is unloaded. The
+    // fuzzer compiles millions.
+    Korvane::TSourceRegistry::instance().clear();
     return 0;
 }
