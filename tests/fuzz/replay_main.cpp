@@ -19,8 +19,13 @@ void feed(const std::filesystem::path& file)
 
 } // namespace
 
+// Only some targets define it.
+extern "C" [[gnu::weak]] int LLVMFuzzerInitialize(int* argumentCount, char*** arguments);
+
 int main(int argumentCount, char** arguments)
 {
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argumentCount, &arguments);
     int fed = 0;
     for (int index = 1; index < argumentCount; ++index) {
         const std::filesystem::path named(arguments[index]);
