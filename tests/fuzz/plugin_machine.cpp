@@ -5,7 +5,8 @@
 namespace fuzz {
 namespace {
 
-// Where the registers of an expansion lie, and a page of plain RAM for its transfers.
+// The two pages of the expansions' registers, the page whose first byte may start a transfer, and
+// plain RAM for the transfers.
 constexpr uint8_t pages[] = {0xDE, 0xDF, 0xFF, 0x10};
 constexpr uint16_t firstRegister = 0xDE00;
 constexpr uint16_t lastRegister = 0xDFFF;
