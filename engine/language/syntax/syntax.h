@@ -151,6 +151,20 @@ struct tBranch {
     tBlock body;
 };
 
+// A function, an event or an accessor of a property, as its flags say. The body's position is that
+// of the keyword; an event's body is empty and has no end position. It is complete before
+// tStatement, whose inline constructor makes clang build the destructors of all that it holds.
+struct tFunction {
+    TString name;
+    TFlags<MethodFlag> flags;
+    // One takes all the arguments, and several share them as a list of targets does. An accessor
+    // has none: its `value` and `index` are implied.
+    std::vector<tDeclaration> parameters;
+    // Empty, or the declaration of "result" and of any variables listed after it.
+    std::vector<tDeclaration> result;
+    tBlock body;
+};
+
 // Here every term may be null, unless the comment says otherwise.
 enum class StatementKind : uint8_t {
     // `term`, never null. The statement has the term's position.
@@ -188,19 +202,6 @@ struct tStatement {
     std::vector<tDeclaration> declarations;
     std::unique_ptr<tBlock> body;
     std::vector<tBranch> branches;
-};
-
-// A function, an event or an accessor of a property, as its flags say. The body's position is that
-// of the keyword; an event's body is empty and has no end position.
-struct tFunction {
-    TString name;
-    TFlags<MethodFlag> flags;
-    // One takes all the arguments, and several share them as a list of targets does. An accessor
-    // has none: its `value` and `index` are implied.
-    std::vector<tDeclaration> parameters;
-    // Empty, or the declaration of "result" and of any variables listed after it.
-    std::vector<tDeclaration> result;
-    tBlock body;
 };
 
 // Either accessor may be missing. Both are named "_property_" and the property's name.
