@@ -144,15 +144,20 @@ struct tProtected {
     void (*operation)(void*);
     void* context;
     bool threw;
+    bool isFatal;
 };
 
 // A function of its own, since a fatal error returns from setjmp a second time.
-bool runOnFrame(tProtected& call)
+void runOnFrame(tProtected& call)
 {
-    bool survived = true;
+    PG(last_error_type) = 0;
     zend_try
     {
         call.operation(call.context);
+        // A fatal error in running code unwinds it as exit() does, and leaves its mark.
+        if (EG(exception) && zend_is_unwind_exit(EG(exception)) &&
+            (PG(last_error_type) & E_FATAL_ERRORS))
+            call.isFatal = true;
         if (EG(exception)) {
             call.threw = true;
             zend_exception_error(EG(exception), E_WARNING);
@@ -160,10 +165,9 @@ bool runOnFrame(tProtected& call)
     }
     zend_catch
     {
-        survived = false;
+        call.isFatal = true;
     }
     zend_end_try();
-    return survived;
 }
 
 } // namespace
@@ -186,10 +190,10 @@ Outcome runProtected(void (*operation)(void*), void* context)
     zend_execute_data* const outer = EG(current_execute_data);
     frame.prev_execute_data = outer;
     EG(current_execute_data) = &frame;
-    tProtected call{operation, context, false};
-    const bool survived = runOnFrame(call);
+    tProtected call{operation, context, false, false};
+    runOnFrame(call);
     EG(current_execute_data) = outer;
-    if (!survived) {
+    if (call.isFatal) {
         state = State::failed;
         return Outcome::fatal;
     }
