@@ -40,7 +40,6 @@ size_t writeOutput(const char* text, size_t length)
 void logMessage(const char* message, int)
 {
     output.append(message);
-    output.append("\n");
 }
 
 void flushNothing(void*) {}
@@ -74,6 +73,7 @@ sapi_module_struct sapiModule = [] {
     module.read_cookies = readNoCookies;
     module.register_server_variables = registerNoVariables;
     module.log_message = logMessage;
+    module.phpinfo_as_text = 1;
     return module;
 }();
 
@@ -104,6 +104,10 @@ void shutDown()
 {
     if (state == State::unstarted || state == State::ended)
         return;
+    // What PHP code has left in cycles would go only with PHP's heap, unseen by anyone who
+    // checks for leaks.
+    if (state == State::running)
+        zend_gc_collect_cycles();
     php_request_shutdown(nullptr);
     flushOutput();
     destroyExportedClasses();

@@ -151,8 +151,12 @@ zval* writeProperty(zend_object* object, zend_string* name, zval* value, void**)
 
 int hasProperty(zend_object* object, zend_string* name, int test, void**)
 {
+    const PropertyTest asked = test == ZEND_PROPERTY_ISSET       ? PropertyTest::isSet
+                               : test == ZEND_PROPERTY_NOT_EMPTY ? PropertyTest::notEmpty
+                                                                 : PropertyTest::exists;
     IScriptObject* script = exportedOf(object)->script;
-    const bool has = script && script->testProperty(viewOf(name), static_cast<PropertyTest>(test));
+    flushOutput();
+    const bool has = script && script->testProperty(viewOf(name), asked);
     bailOutIfFailed();
     return has;
 }

@@ -10,11 +10,10 @@ TEST(PhpFatalError, FailsTheCallThatMetItAndEndsPhp)
     testing::internal::CaptureStdout();
     support::ScriptHost first;
     ASSERT_TRUE(first.compile("import php.phpGlobals\n"
-                              "phpGlobals.ini_set(\"memory_limit\", \"4M\")\n"
-                              "phpGlobals.str_repeat(\"x\", 8000000)\n"));
+                              "phpGlobals.trigger_error(\"no way on\", 256)\n"));
     EXPECT_FALSE(first.run());
     EXPECT_EQ(first.error().code, 21u);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Allowed memory size"),
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Fatal error: no way on"),
               std::string::npos);
 
     support::ScriptHost second;

@@ -13,9 +13,16 @@ class Shelf
     function __destruct() { echo "shelf {$this->label} gone\n"; }
 }
 
+class Sealed
+{
+    function __get($name) { throw new LogicException("no $name"); }
+    function __set($name, $value) { throw new LogicException("sealed"); }
+}
+
 function shelf($label) { return new Shelf($label); }
 function same($a, $b) { return $a === $b; }
 function describe($value) { return var_export($value, true); }
+function sealed() { return new Sealed(); }
 function keys() { return [-1 => 'neg', 0 => 'zero', 'a' => 'A', 2 => 'two', 100000 => 'far']; }
 function holdingItself() { $a = [1]; $a[] = &$a; return $a; }
 function fail() { throw new RuntimeException('out of shelves'); }

@@ -1,5 +1,6 @@
 #include "tests/support/files.h"
 #include "tests/support/posix/command.h"
+#include "tests/support/script/script_host.h"
 #include "tests/support/script/script_suite.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,9 @@ protected:
 
 TEST_F(PhpBridge, CallsFunctionsMethodsAndStaticMethods)
 {
-    EXPECT_EQ(run("import php.DateTime\n"
+    EXPECT_EQ(run("import php.DateTime\nimport php.arrayobject\nimport php.ARRAYOBJECT\n"
+                  "dim bag = new arrayobject()\n"
+                  "show(bag.className)\n"
                   "show(phpGlobals.strtoupper(\"abc\"))\n"
                   "show(phpGlobals.crc32(\"The quick brown fox jumped over the lazy dog.\"))\n"
                   "dim s = phpGlobals.shelf(\"top\")\n"
@@ -39,7 +42,7 @@ TEST_F(PhpBridge, CallsFunctionsMethodsAndStaticMethods)
                   "show(DateTime.createFromFormat(\"Y-m-d\", \"2024-02-29\").format(\"l\"))\n"
                   "dim day = new DateTime(\"2024-02-29\")\n"
                   "show(day.format(\"D\"))\n"),
-              "0|ABC\n2191738434\n1\n42\nThursday\nThu\nshelf top gone\n|");
+              "0|ArrayObject\nABC\n2191738434\n1\n42\nThursday\nThu\nshelf top gone\n|");
 }
 
 TEST_F(PhpBridge, ReadsConstantsAndProperties)
@@ -134,6 +137,13 @@ TEST_F(PhpBridge, MakesAnErrorOfAnExceptionOrExit)
     EXPECT_TRUE(refused.starts_with("1|\nWarning: Uncaught Exception: ")) << refused;
     EXPECT_NE(refused.find("Failed to parse time string (no date)"), std::string::npos);
     EXPECT_TRUE(refused.ends_with("|main.kvx:6: Error creating new object (error 25)\n"));
+
+    const std::string unread = run("dim s = phpGlobals.sealed()\nshow(s.lid)\n");
+    EXPECT_NE(unread.find("Uncaught LogicException: no lid"), std::string::npos) << unread;
+    EXPECT_TRUE(unread.ends_with("|main.kvx:6: Variable not found (error 7)\n"));
+    const std::string unwritten = run("dim s = phpGlobals.sealed()\ns.lid = 1\n");
+    EXPECT_NE(unwritten.find("Uncaught LogicException: sealed"), std::string::npos) << unwritten;
+    EXPECT_TRUE(unwritten.ends_with("|main.kvx:6: Variable not found (error 7)\n"));
 }
 
 TEST_F(PhpBridge, EndsCleanlyWithWrappersAlive)
@@ -145,6 +155,34 @@ TEST_F(PhpBridge, EndsCleanlyWithWrappersAlive)
                   "s.put(f)\n"
                   "show(s.items[0].name)\n"),
               "0|box\nshelf kept gone\n|");
+}
+
+// PHP keeps what it is given after the script has ended, and a new class of the same name is
+// another class to PHP.
+TEST_F(PhpBridge, ForgetsTheObjectsOfAScriptThatHasEnded)
+{
+    folder.write("keeper.php",
+                 "<?php\nfunction keep($o = null) { static $kept; return $kept = $o ?? $kept; }\n"
+                 "function grown($o) { return var_export([$o->size, $o->grow()], true); }\n"
+                 "function shrunk($o) { return $o->shrink(); }\n");
+    const support::CurrentFolder current(folder.path());
+    const std::string box = "import php.phpGlobals\nclass Box {\n  dim size = 3\n"
+                            "  function grow() {\n    size = size + 1\n    return size\n  }\n}\n";
+    {
+        support::ScriptHost first;
+        ASSERT_TRUE(first.compile(box + "phpGlobals.spl_autoload(\"keeper\")\n"
+                                        "print(phpGlobals.grown(phpGlobals.keep(new Box())))\n"));
+        ASSERT_TRUE(first.run());
+        EXPECT_EQ(first.output(), std::vector<std::string>{"array (\n  0 => 3,\n  1 => 4,\n)"});
+    }
+    support::ScriptHost second;
+    ASSERT_TRUE(second.compile("import php.phpGlobals\nclass Box {\n  function shrink() {\n"
+                               "    return 1\n  }\n}\n"
+                               "print(phpGlobals.grown(phpGlobals.keep()))\n"
+                               "print(phpGlobals.shrunk(new Box()))\n"));
+    ASSERT_TRUE(second.run());
+    EXPECT_EQ(second.output(),
+              (std::vector<std::string>{"array (\n  0 => NULL,\n  1 => NULL,\n)", "1"}));
 }
 
 // PHP is hidden from the program's view of the file system, as on a machine without it.
