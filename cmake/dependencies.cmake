@@ -22,3 +22,15 @@ foreach(name theoraenc theoradec vorbisenc vorbis ogg)
     find_library(${name}_LIBRARY ${name} REQUIRED)
     target_link_libraries(korvane_codecs INTERFACE ${${name}_LIBRARY})
 endforeach()
+
+# PHP, which a module of its own is linked to. Debian has no PHP for MinGW.
+if(NOT WIN32)
+    find_program(PHP_CONFIG NAMES php-config8.2 php-config REQUIRED)
+    execute_process(COMMAND ${PHP_CONFIG} --include-dir OUTPUT_VARIABLE PHP_INCLUDE_DIR
+                    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    find_library(PHP_LIBRARY NAMES php8.2 php REQUIRED)
+    add_library(korvane_php INTERFACE)
+    target_include_directories(korvane_php SYSTEM INTERFACE
+        ${PHP_INCLUDE_DIR} ${PHP_INCLUDE_DIR}/main ${PHP_INCLUDE_DIR}/Zend ${PHP_INCLUDE_DIR}/TSRM)
+    target_link_libraries(korvane_php INTERFACE ${PHP_LIBRARY})
+endif()

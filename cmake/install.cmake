@@ -1,6 +1,10 @@
 # What `cmake --install` and tools/package deliver.
 
 set(KORVANE_MODULES KorvaneDll cuebridge memvault dialbox reelcast loopshot)
+# The engine loads PHP through this one, where there is PHP.
+if(NOT WIN32)
+    list(APPEND KORVANE_MODULES KorvanePhp)
+endif()
 set(programs kvxrun emuhost)
 
 # Modules and programs share one folder, because they look for one another beside themselves.

@@ -3,6 +3,7 @@
 #include "engine/api/user_class.h"
 #include "engine/bridge/com/com_kinds.h"
 #include "engine/bridge/ext/external_import.h"
+#include "engine/bridge/php/php_kinds.h"
 #include "engine/core/immortal.h"
 #include "engine/core/scope_guard.h"
 #include "engine/core/value/value.h"
@@ -42,6 +43,7 @@ void addKinds()
     registerSystemClasses(*system);
     TImportRegistry::instance().add(std::move(system));
     addComKinds();
+    addPhpKinds();
     TImportRegistry::instance().add(std::make_unique<TImportExternal>(makeExtensionClass));
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/bridge/php/runtime/zval_values.h"
+
+namespace Korvane::php {
+
+// A PHP object for the script object. Each call makes a new one.
+tPhpValue* exportScriptObject(std::unique_ptr<IScriptObject> object);
+
+// Destroys the classes of the exported objects, which must all be gone.
+void destroyExportedClasses();
+
+} // namespace Korvane::php

@@ -1,0 +1,37 @@
+<?php
+// What the scripts of these tests call. The cases name the values they expect.
+
+class Shelf
+{
+    const SIZE = 3;
+    public $items = [];
+    public $label;
+
+    function __construct($label) { $this->label = $label; }
+    function put($item) { $this->items[] = $item; return count($this->items); }
+    static function twice($x) { return $x * 2; }
+    function __destruct() { echo "shelf {$this->label} gone\n"; }
+}
+
+class Sealed
+{
+    function __get($name) { throw new LogicException("no $name"); }
+    function __set($name, $value) { throw new LogicException("sealed"); }
+}
+
+function shelf($label) { return new Shelf($label); }
+function same($a, $b) { return $a === $b; }
+function describe($value) { return var_export($value, true); }
+function sealed() { return new Sealed(); }
+function keys() { return [-1 => 'neg', 0 => 'zero', 'a' => 'A', 2 => 'two', 100000 => 'far']; }
+function holdingItself() { $a = [1]; $a[] = &$a; return $a; }
+function fail() { throw new RuntimeException('out of shelves'); }
+function leave() { echo "leaving\n"; exit(3); }
+
+// The script object's own members, as PHP sees them.
+function visit($o)
+{
+    $o->n += 1;
+    return implode(' ', [$o->add(5), var_export(isset($o->n), true),
+        var_export(isset($o->none), true), var_export(empty($o->zero), true), get_class($o)]);
+}

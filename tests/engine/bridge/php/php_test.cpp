@@ -1,0 +1,206 @@
+#include "tests/support/files.h"
+#include "tests/support/posix/command.h"
+#include "tests/support/script/script_host.h"
+#include "tests/support/script/script_suite.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const support::ScriptSuite manual("PhpManual", "docs/bridges/php.md");
+
+// Each script runs in a process of its own, as a host would run it, with PHP's code beside it.
+class PhpBridge : public testing::Test {
+protected:
+    // The exit code, what was printed and logged, and the errors.
+    std::string run(const std::string& script)
+    {
+        folder.write("fixture.php",
+                     support::readFile(KORVANE_SOURCE_DIR "/tests/engine/bridge/php/fixture.php"));
+        folder.write("main.kvx", "import php.phpGlobals\nimport sys.App\n"
+                                 "function show(value) { App.print(\"%1\\n\", value) }\n"
+                                 "phpGlobals.spl_autoload(\"fixture\")\n" +
+                                     script);
+        const support::CurrentFolder current(folder.path());
+        const auto result = support::run({KORVANE_BINARY_DIR "/kvxrun", "main.kvx"});
+        return std::to_string(result.exitCode) + "|" + result.output + "|" + result.errors;
+    }
+
+    const support::TempFolder folder;
+};
+
+TEST_F(PhpBridge, CallsFunctionsMethodsAndStaticMethods)
+{
+    EXPECT_EQ(run("import php.DateTime\nimport php.arrayobject\nimport php.ARRAYOBJECT\n"
+                  "dim bag = new arrayobject()\n"
+                  "show(bag.className)\n"
+                  "show(phpGlobals.strtoupper(\"abc\"))\n"
+                  "show(phpGlobals.crc32(\"The quick brown fox jumped over the lazy dog.\"))\n"
+                  "dim s = phpGlobals.shelf(\"top\")\n"
+                  "show(s.put(7))\n"
+                  "show(s.twice(21))\n"
+                  "show(DateTime.createFromFormat(\"Y-m-d\", \"2024-02-29\").format(\"l\"))\n"
+                  "dim day = new DateTime(\"2024-02-29\")\n"
+                  "show(day.format(\"D\"))\n"),
+              "0|ArrayObject\nABC\n2191738434\n1\n42\nThursday\nThu\nshelf top gone\n|");
+}
+
+TEST_F(PhpBridge, ReadsConstantsAndProperties)
+{
+    EXPECT_EQ(run("import php.ArrayObject\n"
+                  "dim s = phpGlobals.shelf(\"top\")\n"
+                  "show(ArrayObject.ARRAY_AS_PROPS)\n"
+                  "show(s.SIZE)\n"
+                  "s.label = \"low\"\n"
+                  "show(s.label)\n"
+                  "show(s.missing.isUndef)\n"),
+              "0|2\n3\nlow\n\nWarning: Undefined property: Shelf::$missing in Unknown on line 0\n"
+              "1\nshelf low gone\n|");
+}
+
+TEST_F(PhpBridge, PassesArraysBothWays)
+{
+    EXPECT_EQ(run("dim u as uint = 0xFFFFFFFF\n"
+                  "dim big as int64 = 5000000000.0\n"
+                  "dim one[]\n"
+                  "one[0] = 10, \"x\", true\n"
+                  "show(phpGlobals.describe(one))\n"
+                  "show(phpGlobals.describe(u))\n"
+                  "show(phpGlobals.describe(big))\n"
+                  "dim euro = \"ab\"\n"
+                  "euro.char[0] = 8364\n"
+                  "show(phpGlobals.describe(euro))\n"
+                  "dim cut = \"abc\"\n"
+                  "cut.char[1] = 0\n"
+                  "show(phpGlobals.describe(cut))\n"
+                  // Integer keys come first, and those that cannot be positions become names.
+                  "dim k = phpGlobals.keys()\n"
+                  "show(k.count)\n"
+                  "show(k[0])\n"
+                  "show(k[1].isUndef)\n"
+                  "show(k[2])\n"
+                  "show(k[\"a\"])\n"
+                  "show(k[\"-1\"])\n"
+                  "show(k[\"100000\"])\n"
+                  "dim h = phpGlobals.holdingItself()\n"
+                  "show(h.count)\n"
+                  "show(h[1].isUndef)\n"),
+              "0|array (\n  0 => 10,\n  1 => 'x',\n  2 => true,\n)\n-1\n5000000000.0\n''\n'a'\n6\n"
+              "zero\n1\ntwo\nA\nneg\nfar\n2\n1\n|");
+}
+
+TEST_F(PhpBridge, PassesObjectsAndResourcesBothWays)
+{
+    EXPECT_EQ(run("dim s = phpGlobals.shelf(\"top\")\n"
+                  "show(phpGlobals.same(s, s))\n"
+                  "dim f = phpGlobals.fopen(\"fixture.php\", \"r\")\n"
+                  "show(phpGlobals.get_resource_type(f))\n"
+                  "show(phpGlobals.same(f, f))\n"
+                  "App.print(phpGlobals.fgets(f))\n"),
+              "0|1\nstream\n1\n<?php\nshelf top gone\n|");
+}
+
+TEST_F(PhpBridge, LetsPhpUseTheScriptsObjects)
+{
+    EXPECT_EQ(run("class Counter {\n"
+                  "  dim n = 0\n"
+                  "  dim zero = 0\n"
+                  "  function add(k) {\n"
+                  "    n = n + k\n"
+                  "    return n\n"
+                  "  }\n"
+                  "}\n"
+                  "dim c = new Counter()\n"
+                  "show(phpGlobals.visit(c))\n"
+                  "show(c.n)\n"),
+              "0|6 true false true Counter\n6\n|");
+}
+
+TEST_F(PhpBridge, LogsWhatPhpPrints)
+{
+    EXPECT_EQ(run("App.print(\"before \")\n"
+                  "phpGlobals.printf(\"%s-%d%c\", \"a\", 5, 0)\n"
+                  "App.print(\" after\")\n"),
+              std::string("0|before a-5\0 after|", 20));
+}
+
+// The host goes on, and the message is in the log.
+TEST_F(PhpBridge, MakesAnErrorOfAnExceptionOrExit)
+{
+    const std::string thrown = run("phpGlobals.fail()\n");
+    EXPECT_TRUE(thrown.starts_with("1|\nWarning: Uncaught RuntimeException: out of shelves in "))
+        << thrown;
+    EXPECT_TRUE(thrown.ends_with("|main.kvx:5: Function arguments mismatch (error 21)\n"));
+    EXPECT_EQ(run("phpGlobals.leave()\n"),
+              "1|leaving\n|main.kvx:5: Function arguments mismatch (error 21)\n");
+    const std::string refused = run("import php.DateTime\ndim d = new DateTime(\"no date\")\n");
+    EXPECT_TRUE(refused.starts_with("1|\nWarning: Uncaught Exception: ")) << refused;
+    EXPECT_NE(refused.find("Failed to parse time string (no date)"), std::string::npos);
+    EXPECT_TRUE(refused.ends_with("|main.kvx:6: Error creating new object (error 25)\n"));
+
+    const std::string unread = run("dim s = phpGlobals.sealed()\nshow(s.lid)\n");
+    EXPECT_NE(unread.find("Uncaught LogicException: no lid"), std::string::npos) << unread;
+    EXPECT_TRUE(unread.ends_with("|main.kvx:6: Variable not found (error 7)\n"));
+    const std::string unwritten = run("dim s = phpGlobals.sealed()\ns.lid = 1\n");
+    EXPECT_NE(unwritten.find("Uncaught LogicException: sealed"), std::string::npos) << unwritten;
+    EXPECT_TRUE(unwritten.ends_with("|main.kvx:6: Variable not found (error 7)\n"));
+}
+
+TEST_F(PhpBridge, EndsCleanlyWithWrappersAlive)
+{
+    EXPECT_EQ(run("class Item {\n  dim name = \"box\"\n}\n"
+                  "dim s = phpGlobals.shelf(\"kept\")\n"
+                  "dim f = phpGlobals.fopen(\"fixture.php\", \"r\")\n"
+                  "s.put(new Item())\n"
+                  "s.put(f)\n"
+                  "show(s.items[0].name)\n"),
+              "0|box\nshelf kept gone\n|");
+}
+
+// PHP keeps what it is given after the script has ended, and a new class of the same name is
+// another class to PHP.
+TEST_F(PhpBridge, ForgetsTheObjectsOfAScriptThatHasEnded)
+{
+    folder.write("keeper.php",
+                 "<?php\nfunction keep($o = null) { static $kept; return $kept = $o ?? $kept; }\n"
+                 "function grown($o) { return var_export([$o->size, $o->grow()], true); }\n"
+                 "function shrunk($o) { return $o->shrink(); }\n");
+    const support::CurrentFolder current(folder.path());
+    const std::string box = "import php.phpGlobals\nclass Box {\n  dim size = 3\n"
+                            "  function grow() {\n    size = size + 1\n    return size\n  }\n}\n";
+    {
+        support::ScriptHost first;
+        ASSERT_TRUE(first.compile(box + "phpGlobals.spl_autoload(\"keeper\")\n"
+                                        "print(phpGlobals.grown(phpGlobals.keep(new Box())))\n"));
+        ASSERT_TRUE(first.run());
+        EXPECT_EQ(first.output(), std::vector<std::string>{"array (\n  0 => 3,\n  1 => 4,\n)"});
+    }
+    support::ScriptHost second;
+    ASSERT_TRUE(second.compile("import php.phpGlobals\nclass Box {\n  function shrink() {\n"
+                               "    return 1\n  }\n}\n"
+                               "print(phpGlobals.grown(phpGlobals.keep()))\n"
+                               "print(phpGlobals.shrunk(new Box()))\n"));
+    ASSERT_TRUE(second.run());
+    EXPECT_EQ(second.output(),
+              (std::vector<std::string>{"array (\n  0 => NULL,\n  1 => NULL,\n)", "1"}));
+}
+
+// PHP is hidden from the program's view of the file system, as on a machine without it.
+TEST_F(PhpBridge, LeavesTheEngineWorkingWithoutPhp)
+{
+    folder.write("php.kvx", "import php.phpGlobals\n");
+    folder.write("plain.kvx", "import sys.App\nApp.print(\"still here\")\n");
+    const support::CurrentFolder current(folder.path());
+    const std::string hidePhp =
+        "set -e; empty=$(mktemp -d); mount -t tmpfs none \"$empty\"; "
+        "mkdir \"$empty/x86_64-linux-gnu\"; "
+        "mount --bind /usr/lib/x86_64-linux-gnu \"$empty/x86_64-linux-gnu\"; "
+        "mount --rbind \"$empty\" /usr/lib; test ! -e /usr/lib/libphp.so; "
+        "\"$0\" plain.kvx; ! \"$0\" php.kvx";
+    const auto result = support::run({"unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
+                                      hidePhp, KORVANE_BINARY_DIR "/kvxrun"});
+    EXPECT_EQ(std::to_string(result.exitCode) + "|" + result.output + "|" + result.errors,
+              "0|still here|php.kvx:1: Import class not found (error 41)\n");
+}
+
+} // namespace
