@@ -149,6 +149,20 @@ TEST_P(SocketTest, ANonBlockingSocketTimesOutInsteadOfWaiting)
     EXPECT_EQ(received.substr(0, sent.size()), sent);
 }
 
+TEST_P(SocketTest, SendingToAVanishedPeerFailsWithoutASignal)
+{
+    auto [client, server] = connection();
+    server.close();
+    // The first send may still be taken; the reset that it brings fails a later one.
+    IoStatus status = IoStatus::done;
+    for (int attempt = 0; attempt < 100 && status == IoStatus::done; ++attempt) {
+        status = client.sendAll(asBytes("anyone?"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(status, IoStatus::failed);
+    EXPECT_NE(client.lastError(), 0);
+}
+
 TEST_P(SocketTest, ADuplicateOutlivesTheOriginal)
 {
     auto [client, server] = connection();

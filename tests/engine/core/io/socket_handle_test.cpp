@@ -56,6 +56,19 @@ TEST(SocketHandle, TheCopyOfAnOwnerOwnsADuplicate)
     EXPECT_EQ(receiveText(connection.server), "still");
 }
 
+TEST(SocketHandle, ListensAgainWhereAClosedConnectionLingers)
+{
+    tSocketAddressInet address;
+    {
+        TConnection connection(AddressFamily::ipv4);
+        ASSERT_TRUE(connection.listener.localAddress(address));
+        // The side that closes first keeps the remains of the connection for a while.
+        connection.server.close();
+    }
+    TSocketHandle listener;
+    EXPECT_TRUE(listener.listen(address));
+}
+
 TEST(SocketHandle, TheCopyOfABorrowerBorrows)
 {
     TConnection connection(AddressFamily::ipv4);

@@ -70,11 +70,12 @@ TEST(Thread, NoThreadStartsWhileAStopIsUnderWay)
 TEST(Thread, AThreadThatStopsItsOwnObjectIsOnlyAsked)
 {
     tEventHandle stopNow, othersStopped;
-    std::atomic<bool> answer = false;
+    std::atomic<bool> answer = false, otherEnded = false;
     std::atomic<int> calls = 0;
     TWorkers workers([&](TWorkers& self) {
         if (calls++ == 0) {
             untilAsked(self);
+            otherEnded = true;
             return;
         }
         stopNow.waitEvent();
@@ -88,6 +89,7 @@ TEST(Thread, AThreadThatStopsItsOwnObjectIsOnlyAsked)
     stopNow.set();
     ASSERT_TRUE(othersStopped.waitEvent(support::patienceMs));
     EXPECT_TRUE(answer);
+    EXPECT_TRUE(otherEnded);
 }
 
 TEST(Thread, AThreadThatIgnoresTheRequestIsAbandonedButStillAsked)
