@@ -18,6 +18,8 @@ constexpr GUID eventsId = {
     0x824A33AA, 0xE264, 0x4FF5, {0x9D, 0xEE, 0x30, 0xF3, 0x80, 0x5F, 0x75, 0x12}};
 constexpr GUID gadgetId = {
     0x34EF1953, 0xE038, 0x43F4, {0xA7, 0x38, 0xD7, 0xFD, 0xEA, 0x8F, 0x26, 0xBC}};
+constexpr GUID impostorId = {
+    0xBF649B2E, 0x7F7B, 0x4A96, {0x8C, 0x5D, 0x5A, 0xE1, 0x91, 0xBF, 0xB8, 0x72}};
 constexpr GUID classId = {
     0xFE330400, 0x4427, 0x49A3, {0xBD, 0x14, 0x82, 0x94, 0x39, 0x0F, 0x40, 0xAD}};
 
@@ -33,7 +35,8 @@ enum Member : DISPID {
     answer,
     placement,
     sibling,
-    hostWindowNumber
+    hostWindowNumber,
+    impostor
 };
 enum Event : DISPID { clicked = 1, named, asked };
 
@@ -42,19 +45,23 @@ std::atomic<LONG> liveObjects = 0;
 std::atomic<LONG> heldInterfaces = 0;
 HMODULE thisModule = nullptr;
 
-ITypeInfo* gadgetType()
+ITypeInfo* typeOf(REFGUID id)
 {
-    static ITypeInfo* type = [] {
+    static ITypeLib* library = [] {
         wchar_t path[MAX_PATH];
         GetModuleFileNameW(thisModule, path, MAX_PATH);
-        ITypeLib* library = nullptr;
-        ITypeInfo* found = nullptr;
-        if (SUCCEEDED(LoadTypeLibEx(path, REGKIND_NONE, &library))) {
-            library->GetTypeInfoOfGuid(gadgetId, &found);
-            library->Release();
-        }
-        return found;
+        ITypeLib* loaded = nullptr;
+        return SUCCEEDED(LoadTypeLibEx(path, REGKIND_NONE, &loaded)) ? loaded : nullptr;
     }();
+    ITypeInfo* found = nullptr;
+    if (library)
+        library->GetTypeInfoOfGuid(id, &found);
+    return found;
+}
+
+ITypeInfo* gadgetType()
+{
+    static ITypeInfo* type = typeOf(gadgetId);
     return type;
 }
 
@@ -174,6 +181,50 @@ private:
 
     IConnectionPointContainer& owner;
     IUnknown* sink = nullptr;
+};
+
+// An object whose only member is Marker.
+class Impostor final : public IDispatch {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override
+    {
+        *out = iid == IID_IUnknown || iid == IID_IDispatch ? this : nullptr;
+        return *out ? (AddRef(), S_OK) : E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        const ULONG left = --references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override
+    {
+        *count = 1;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** out) override
+    {
+        *out = typeOf(impostorId);
+        return *out ? S_OK : E_FAIL;
+    }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
+    {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
+                        UINT*) override
+    {
+        if (id != 77 || !result)
+            return DISP_E_MEMBERNOTFOUND;
+        result->vt = VT_BSTR;
+        result->bstrVal = SysAllocString(L"impostor");
+        return S_OK;
+    }
+
+private:
+    std::atomic<ULONG> references = 1;
 };
 
 class Gadget final : public IDispatch,
@@ -498,6 +549,10 @@ STDMETHODIMP Gadget::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* par
         return S_OK;
     case hostWindowNumber:
         *result = longVariant(static_cast<LONG>(reinterpret_cast<INT_PTR>(hostWindow)));
+        return S_OK;
+    case impostor:
+        result->vt = VT_DISPATCH;
+        result->pdispVal = new Impostor;
         return S_OK;
     case sibling:
         result->vt = VT_DISPATCH;
