@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr GUID libraryId = {
-    0xF7FBFFF9, 0x2791, 0x42B0, {0x94, 0x4F, 0xCD, 0x1F, 0xAF, 0x19, 0x53, 0x07}};
 constexpr GUID eventsId = {
     0x824A33AA, 0xE264, 0x4FF5, {0x9D, 0xEE, 0x30, 0xF3, 0x80, 0x5F, 0x75, 0x12}};
 constexpr GUID gadgetId = {
@@ -389,7 +387,6 @@ public:
 
 private:
     void raise(Event event, std::initializer_list<VARIANT> arguments, VARIANT* result);
-    HRESULT describe(HWND parent, LPCRECT place);
 
     std::atomic<ULONG> references = 1;
     EventPoint point{*this};
@@ -572,7 +569,7 @@ STDMETHODIMP Gadget::DoVerb(LONG verb, LPMSG, IOleClientSite* given, LONG, HWND 
     IOleInPlaceSite* inPlace = nullptr;
     if (FAILED(given->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&inPlace))))
         return E_NOINTERFACE;
-    const HRESULT outcome = describe(parent, place);
+    placed = L"at " + rectText(*place) + (parent ? L" with parent" : L" alone");
     HWND window = nullptr;
     inPlace->GetWindow(&window);
     wchar_t className[64] = L"";
@@ -598,12 +595,6 @@ STDMETHODIMP Gadget::DoVerb(LONG verb, LPMSG, IOleClientSite* given, LONG, HWND 
     placed += L" in " + std::wstring(className) + L" '" + title + L"' area " + rectText(position) +
               L" border " + std::to_wstring(borderAnswer == INPLACE_E_NOTOOLSPACE) + L" keys " +
               std::to_wstring(acceleratorAnswer) + L" host " + hostName;
-    return outcome;
-}
-
-HRESULT Gadget::describe(HWND parent, LPCRECT place)
-{
-    placed = L"at " + rectText(*place) + (parent ? L" with parent" : L" alone");
     return S_OK;
 }
 
