@@ -20,6 +20,11 @@ constexpr GUID impostorId = {
     0xBF649B2E, 0x7F7B, 0x4A96, {0x8C, 0x5D, 0x5A, 0xE1, 0x91, 0xBF, 0xB8, 0x72}};
 constexpr GUID classId = {
     0xFE330400, 0x4427, 0x49A3, {0xBD, 0x14, 0x82, 0x94, 0x39, 0x0F, 0x40, 0xAD}};
+// A meter's type is made when it is first needed, since only that way can it have a constant.
+constexpr GUID meterClassId = {
+    0x6969D29F, 0xECF8, 0x40C5, {0x98, 0x5A, 0xD2, 0x07, 0x20, 0x15, 0x77, 0xE5}};
+constexpr GUID meterId = {
+    0xBB5BCA4A, 0x3EFB, 0x42B4, {0xBB, 0xE4, 0x70, 0xCE, 0xC2, 0x2E, 0x9E, 0x57}};
 
 enum Member : DISPID {
     fire = 1,
@@ -179,6 +184,100 @@ private:
 
     IConnectionPointContainer& owner;
     IUnknown* sink = nullptr;
+};
+
+enum MeterMember : MEMBERID { reading = 1, limit };
+
+// Reading() answers the number of the meter, and Limit is the constant 3.
+ITypeInfo* makeMeterType()
+{
+    ICreateTypeLib2* library = nullptr;
+    ICreateTypeInfo* made = nullptr;
+    if (FAILED(CreateTypeLib2(SYS_WIN64, L"meter.tlb", &library)))
+        return nullptr;
+    library->CreateTypeInfo(const_cast<LPOLESTR>(L"DMeter"), TKIND_DISPATCH, &made);
+    library->Release();
+    if (!made)
+        return nullptr;
+    made->SetGuid(meterId);
+    made->SetTypeFlags(TYPEFLAG_FDISPATCHABLE);
+
+    FUNCDESC function = {};
+    function.memid = reading;
+    function.funckind = FUNC_DISPATCH;
+    function.invkind = INVOKE_FUNC;
+    function.callconv = CC_STDCALL;
+    function.elemdescFunc.tdesc.vt = VT_I4;
+    made->AddFuncDesc(0, &function);
+    LPOLESTR names[] = {const_cast<LPOLESTR>(L"Reading")};
+    made->SetFuncAndParamNames(0, names, 1);
+    VARIANT three;
+    three.vt = VT_I4;
+    three.lVal = 3;
+    VARDESC constant = {};
+    constant.memid = limit;
+    constant.varkind = VAR_CONST;
+    constant.lpvarValue = &three;
+    constant.elemdescVar.tdesc.vt = VT_I4;
+    made->AddVarDesc(0, &constant);
+    made->SetVarName(0, const_cast<LPOLESTR>(L"Limit"));
+    made->LayOut();
+
+    ITypeInfo* type = nullptr;
+    made->QueryInterface(IID_ITypeInfo, reinterpret_cast<void**>(&type));
+    made->Release();
+    return type;
+}
+
+std::atomic<LONG> metersMade = 0;
+
+class Meter final : public IDispatch {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override
+    {
+        *out = iid == IID_IUnknown || iid == IID_IDispatch ? this : nullptr;
+        return *out ? (AddRef(), S_OK) : E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        const ULONG left = --references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override
+    {
+        *count = 1;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** out) override
+    {
+        static ITypeInfo* type = makeMeterType();
+        *out = type;
+        if (!type)
+            return E_FAIL;
+        type->AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
+    {
+        return E_NOTIMPL;
+    }
+    // The constant is never asked for.
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
+                        UINT*) override
+    {
+        if (id != reading || !result)
+            return DISP_E_MEMBERNOTFOUND;
+        result->vt = VT_I4;
+        result->lVal = number;
+        return S_OK;
+    }
+
+private:
+    std::atomic<ULONG> references = 1;
+    const LONG number = ++metersMade;
 };
 
 // An object whose only member is Marker.
@@ -598,6 +697,7 @@ STDMETHODIMP Gadget::DoVerb(LONG verb, LPMSG, IOleClientSite* given, LONG, HWND 
     return S_OK;
 }
 
+template <typename Made>
 class Factory final : public IClassFactory {
 public:
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override
@@ -612,7 +712,7 @@ public:
         *out = nullptr;
         if (outer)
             return CLASS_E_NOAGGREGATION;
-        auto* made = new Gadget;
+        auto* made = new Made;
         const HRESULT outcome = made->QueryInterface(iid, out);
         made->Release();
         return outcome;
@@ -627,9 +727,12 @@ extern "C" {
 __declspec(dllexport) HRESULT STDAPICALLTYPE
     DllGetClassObject(REFCLSID clsid, REFIID iid, void** out)
 {
-    static Factory factory;
+    static Factory<Gadget> gadgets;
+    static Factory<Meter> meters;
     *out = nullptr;
-    return clsid == classId ? factory.QueryInterface(iid, out) : CLASS_E_CLASSNOTAVAILABLE;
+    if (clsid == classId)
+        return gadgets.QueryInterface(iid, out);
+    return clsid == meterClassId ? meters.QueryInterface(iid, out) : CLASS_E_CLASSNOTAVAILABLE;
 }
 
 __declspec(dllexport) LONG gadgetObjects()
