@@ -20,7 +20,8 @@ constexpr GUID impostorId = {
     0xBF649B2E, 0x7F7B, 0x4A96, {0x8C, 0x5D, 0x5A, 0xE1, 0x91, 0xBF, 0xB8, 0x72}};
 constexpr GUID classId = {
     0xFE330400, 0x4427, 0x49A3, {0xBD, 0x14, 0x82, 0x94, 0x39, 0x0F, 0x40, 0xAD}};
-// A meter's type is made when it is first needed, since only that way can it have a constant.
+// A meter's type is made when it is first needed, since only that way can it have a constant and a
+// static variable.
 constexpr GUID meterClassId = {
     0x6969D29F, 0xECF8, 0x40C5, {0x98, 0x5A, 0xD2, 0x07, 0x20, 0x15, 0x77, 0xE5}};
 constexpr GUID meterId = {
@@ -186,9 +187,10 @@ private:
     IUnknown* sink = nullptr;
 };
 
-enum MeterMember : MEMBERID { reading = 1, limit };
+enum MeterMember : MEMBERID { reading = 1, limit, scale };
 
-// Reading() answers the number of the meter, and Limit is the constant 3.
+// Reading() answers the number of the meter, Limit is the constant 3, and the static Scale answers
+// the number of the meter that serves it.
 ITypeInfo* makeMeterType()
 {
     ICreateTypeLib2* library = nullptr;
@@ -221,6 +223,12 @@ ITypeInfo* makeMeterType()
     constant.elemdescVar.tdesc.vt = VT_I4;
     made->AddVarDesc(0, &constant);
     made->SetVarName(0, const_cast<LPOLESTR>(L"Limit"));
+    VARDESC shared = {};
+    shared.memid = scale;
+    shared.varkind = VAR_STATIC;
+    shared.elemdescVar.tdesc.vt = VT_I4;
+    made->AddVarDesc(1, &shared);
+    made->SetVarName(1, const_cast<LPOLESTR>(L"Scale"));
     made->LayOut();
 
     ITypeInfo* type = nullptr;
@@ -268,7 +276,7 @@ public:
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
                         UINT*) override
     {
-        if (id != reading || !result)
+        if ((id != reading && id != scale) || !result)
             return DISP_E_MEMBERNOTFOUND;
         result->vt = VT_I4;
         result->lVal = number;
