@@ -132,7 +132,10 @@ protected:
                           platform::fromUtf8(file) + u"\" /y")
                           .exitCode,
                       0u);
-            all += support::readFile(file);
+            // The export is UTF-16, which a failure would show badly.
+            const std::string units = support::readFile(file);
+            all += platform::toUtf8(std::u16string_view(
+                reinterpret_cast<const char16_t*>(units.data()), units.size() / 2));
         }
         return all;
     }
@@ -209,6 +212,26 @@ TEST_F(ComServer, ServesVBScript)
                               "438\n"
                               "429\n");
     regsvr32(u"/u");
+}
+
+// A text from the registry that is empty, or names a key that is not ours, would lead to a key
+// above ours. These childless keys come first there, where deleting one level would take them.
+TEST_F(ComServer, UnregisteringTouchesNothingButItsOwnKeys)
+{
+    const std::u16string classes = u"HKLM\\SOFTWARE\\Classes\\";
+    const std::u16string clsids = classes + u"CLSID\\";
+    for (const std::u16string& victim : {classes + u"!first", clsids + u"!first"})
+        ASSERT_EQ(reg(u"add " + victim + u" /f").exitCode, 0u);
+    const std::string before = registry();
+
+    ASSERT_EQ(regsvr32({}).exitCode, 0u);
+    reg(u"add "s + uninstallKey + u" /v CLSID7 /t REG_SZ /d \"\" /f");
+    reg(u"add " + clsids + u"{6F1D63A8-5AB1-4F69-A87B-2E2C8A1B7C01}\\ProgID /ve /d \"\" /f");
+    reg(u"add " + clsids + u"{6F1D63A8-5AB1-4F69-A87B-2E2C8A1B7C02}\\ProgID /ve /d KorvaneDLL. /f");
+    ASSERT_EQ(regsvr32(u"/u").exitCode, 0u);
+    // Only the ProgID that could no longer be found is left.
+    EXPECT_EQ(reg(u"delete " + classes + u"KorvaneDLL.Clock /f").exitCode, 0u);
+    EXPECT_EQ(registry(), before);
 }
 
 TEST_F(ComServer, AScriptThatDoesNotCompileRegistersNothingAndRemovesNothing)

@@ -12,14 +12,20 @@
 
 namespace {
 
-constexpr GUID libraryId = {
-    0xF7FBFFF9, 0x2791, 0x42B0, {0x94, 0x4F, 0xCD, 0x1F, 0xAF, 0x19, 0x53, 0x07}};
 constexpr GUID eventsId = {
     0x824A33AA, 0xE264, 0x4FF5, {0x9D, 0xEE, 0x30, 0xF3, 0x80, 0x5F, 0x75, 0x12}};
 constexpr GUID gadgetId = {
     0x34EF1953, 0xE038, 0x43F4, {0xA7, 0x38, 0xD7, 0xFD, 0xEA, 0x8F, 0x26, 0xBC}};
+constexpr GUID impostorId = {
+    0xBF649B2E, 0x7F7B, 0x4A96, {0x8C, 0x5D, 0x5A, 0xE1, 0x91, 0xBF, 0xB8, 0x72}};
 constexpr GUID classId = {
     0xFE330400, 0x4427, 0x49A3, {0xBD, 0x14, 0x82, 0x94, 0x39, 0x0F, 0x40, 0xAD}};
+// A meter's type is made when it is first needed, since only that way can it have a constant and a
+// static variable.
+constexpr GUID meterClassId = {
+    0x6969D29F, 0xECF8, 0x40C5, {0x98, 0x5A, 0xD2, 0x07, 0x20, 0x15, 0x77, 0xE5}};
+constexpr GUID meterId = {
+    0xBB5BCA4A, 0x3EFB, 0x42B4, {0xBB, 0xE4, 0x70, 0xCE, 0xC2, 0x2E, 0x9E, 0x57}};
 
 enum Member : DISPID {
     fire = 1,
@@ -33,7 +39,8 @@ enum Member : DISPID {
     answer,
     placement,
     sibling,
-    hostWindowNumber
+    hostWindowNumber,
+    impostor
 };
 enum Event : DISPID { clicked = 1, named, asked };
 
@@ -42,19 +49,23 @@ std::atomic<LONG> liveObjects = 0;
 std::atomic<LONG> heldInterfaces = 0;
 HMODULE thisModule = nullptr;
 
-ITypeInfo* gadgetType()
+ITypeInfo* typeOf(REFGUID id)
 {
-    static ITypeInfo* type = [] {
+    static ITypeLib* library = [] {
         wchar_t path[MAX_PATH];
         GetModuleFileNameW(thisModule, path, MAX_PATH);
-        ITypeLib* library = nullptr;
-        ITypeInfo* found = nullptr;
-        if (SUCCEEDED(LoadTypeLibEx(path, REGKIND_NONE, &library))) {
-            library->GetTypeInfoOfGuid(gadgetId, &found);
-            library->Release();
-        }
-        return found;
+        ITypeLib* loaded = nullptr;
+        return SUCCEEDED(LoadTypeLibEx(path, REGKIND_NONE, &loaded)) ? loaded : nullptr;
     }();
+    ITypeInfo* found = nullptr;
+    if (library)
+        library->GetTypeInfoOfGuid(id, &found);
+    return found;
+}
+
+ITypeInfo* gadgetType()
+{
+    static ITypeInfo* type = typeOf(gadgetId);
     return type;
 }
 
@@ -174,6 +185,151 @@ private:
 
     IConnectionPointContainer& owner;
     IUnknown* sink = nullptr;
+};
+
+enum MeterMember : MEMBERID { reading = 1, limit, scale };
+
+// Reading() answers the number of the meter, Limit is the constant 3, and the static Scale answers
+// the number of the meter that serves it.
+ITypeInfo* makeMeterType()
+{
+    ICreateTypeLib2* library = nullptr;
+    ICreateTypeInfo* made = nullptr;
+    if (FAILED(CreateTypeLib2(SYS_WIN64, L"meter.tlb", &library)))
+        return nullptr;
+    library->CreateTypeInfo(const_cast<LPOLESTR>(L"DMeter"), TKIND_DISPATCH, &made);
+    library->Release();
+    if (!made)
+        return nullptr;
+    made->SetGuid(meterId);
+    made->SetTypeFlags(TYPEFLAG_FDISPATCHABLE);
+
+    FUNCDESC function = {};
+    function.memid = reading;
+    function.funckind = FUNC_DISPATCH;
+    function.invkind = INVOKE_FUNC;
+    function.callconv = CC_STDCALL;
+    function.elemdescFunc.tdesc.vt = VT_I4;
+    made->AddFuncDesc(0, &function);
+    LPOLESTR names[] = {const_cast<LPOLESTR>(L"Reading")};
+    made->SetFuncAndParamNames(0, names, 1);
+    VARIANT three;
+    three.vt = VT_I4;
+    three.lVal = 3;
+    VARDESC constant = {};
+    constant.memid = limit;
+    constant.varkind = VAR_CONST;
+    constant.lpvarValue = &three;
+    constant.elemdescVar.tdesc.vt = VT_I4;
+    made->AddVarDesc(0, &constant);
+    made->SetVarName(0, const_cast<LPOLESTR>(L"Limit"));
+    VARDESC shared = {};
+    shared.memid = scale;
+    shared.varkind = VAR_STATIC;
+    shared.elemdescVar.tdesc.vt = VT_I4;
+    made->AddVarDesc(1, &shared);
+    made->SetVarName(1, const_cast<LPOLESTR>(L"Scale"));
+    made->LayOut();
+
+    ITypeInfo* type = nullptr;
+    made->QueryInterface(IID_ITypeInfo, reinterpret_cast<void**>(&type));
+    made->Release();
+    return type;
+}
+
+std::atomic<LONG> metersMade = 0;
+
+class Meter final : public IDispatch {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override
+    {
+        *out = iid == IID_IUnknown || iid == IID_IDispatch ? this : nullptr;
+        return *out ? (AddRef(), S_OK) : E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        const ULONG left = --references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override
+    {
+        *count = 1;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** out) override
+    {
+        static ITypeInfo* type = makeMeterType();
+        *out = type;
+        if (!type)
+            return E_FAIL;
+        type->AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
+    {
+        return E_NOTIMPL;
+    }
+    // The constant is never asked for.
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
+                        UINT*) override
+    {
+        if ((id != reading && id != scale) || !result)
+            return DISP_E_MEMBERNOTFOUND;
+        result->vt = VT_I4;
+        result->lVal = number;
+        return S_OK;
+    }
+
+private:
+    std::atomic<ULONG> references = 1;
+    const LONG number = ++metersMade;
+};
+
+// An object whose only member is Marker.
+class Impostor final : public IDispatch {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override
+    {
+        *out = iid == IID_IUnknown || iid == IID_IDispatch ? this : nullptr;
+        return *out ? (AddRef(), S_OK) : E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        const ULONG left = --references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override
+    {
+        *count = 1;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** out) override
+    {
+        *out = typeOf(impostorId);
+        return *out ? S_OK : E_FAIL;
+    }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
+    {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
+                        UINT*) override
+    {
+        if (id != 77 || !result)
+            return DISP_E_MEMBERNOTFOUND;
+        result->vt = VT_BSTR;
+        result->bstrVal = SysAllocString(L"impostor");
+        return S_OK;
+    }
+
+private:
+    std::atomic<ULONG> references = 1;
 };
 
 class Gadget final : public IDispatch,
@@ -338,7 +494,6 @@ public:
 
 private:
     void raise(Event event, std::initializer_list<VARIANT> arguments, VARIANT* result);
-    HRESULT describe(HWND parent, LPCRECT place);
 
     std::atomic<ULONG> references = 1;
     EventPoint point{*this};
@@ -499,6 +654,10 @@ STDMETHODIMP Gadget::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* par
     case hostWindowNumber:
         *result = longVariant(static_cast<LONG>(reinterpret_cast<INT_PTR>(hostWindow)));
         return S_OK;
+    case impostor:
+        result->vt = VT_DISPATCH;
+        result->pdispVal = new Impostor;
+        return S_OK;
     case sibling:
         result->vt = VT_DISPATCH;
         result->pdispVal = new Gadget;
@@ -517,7 +676,7 @@ STDMETHODIMP Gadget::DoVerb(LONG verb, LPMSG, IOleClientSite* given, LONG, HWND 
     IOleInPlaceSite* inPlace = nullptr;
     if (FAILED(given->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&inPlace))))
         return E_NOINTERFACE;
-    const HRESULT outcome = describe(parent, place);
+    placed = L"at " + rectText(*place) + (parent ? L" with parent" : L" alone");
     HWND window = nullptr;
     inPlace->GetWindow(&window);
     wchar_t className[64] = L"";
@@ -543,15 +702,10 @@ STDMETHODIMP Gadget::DoVerb(LONG verb, LPMSG, IOleClientSite* given, LONG, HWND 
     placed += L" in " + std::wstring(className) + L" '" + title + L"' area " + rectText(position) +
               L" border " + std::to_wstring(borderAnswer == INPLACE_E_NOTOOLSPACE) + L" keys " +
               std::to_wstring(acceleratorAnswer) + L" host " + hostName;
-    return outcome;
-}
-
-HRESULT Gadget::describe(HWND parent, LPCRECT place)
-{
-    placed = L"at " + rectText(*place) + (parent ? L" with parent" : L" alone");
     return S_OK;
 }
 
+template <typename Made>
 class Factory final : public IClassFactory {
 public:
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override
@@ -566,7 +720,7 @@ public:
         *out = nullptr;
         if (outer)
             return CLASS_E_NOAGGREGATION;
-        auto* made = new Gadget;
+        auto* made = new Made;
         const HRESULT outcome = made->QueryInterface(iid, out);
         made->Release();
         return outcome;
@@ -581,9 +735,12 @@ extern "C" {
 __declspec(dllexport) HRESULT STDAPICALLTYPE
     DllGetClassObject(REFCLSID clsid, REFIID iid, void** out)
 {
-    static Factory factory;
+    static Factory<Gadget> gadgets;
+    static Factory<Meter> meters;
     *out = nullptr;
-    return clsid == classId ? factory.QueryInterface(iid, out) : CLASS_E_CLASSNOTAVAILABLE;
+    if (clsid == classId)
+        return gadgets.QueryInterface(iid, out);
+    return clsid == meterClassId ? meters.QueryInterface(iid, out) : CLASS_E_CLASSNOTAVAILABLE;
 }
 
 __declspec(dllexport) LONG gadgetObjects()
