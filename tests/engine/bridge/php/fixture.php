@@ -10,6 +10,7 @@ class Shelf
     function __construct($label) { $this->label = $label; }
     function put($item) { $this->items[] = $item; return count($this->items); }
     static function twice($x) { return $x * 2; }
+    function __call($name, $arguments) { return $name . count($arguments); }
     function __destruct() { echo "shelf {$this->label} gone\n"; }
 }
 

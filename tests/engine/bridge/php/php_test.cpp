@@ -39,10 +39,11 @@ TEST_F(PhpBridge, CallsFunctionsMethodsAndStaticMethods)
                   "dim s = phpGlobals.shelf(\"top\")\n"
                   "show(s.put(7))\n"
                   "show(s.twice(21))\n"
+                  "show(s.anything(1, 2))\n"
                   "show(DateTime.createFromFormat(\"Y-m-d\", \"2024-02-29\").format(\"l\"))\n"
                   "dim day = new DateTime(\"2024-02-29\")\n"
                   "show(day.format(\"D\"))\n"),
-              "0|ArrayObject\nABC\n2191738434\n1\n42\nThursday\nThu\nshelf top gone\n|");
+              "0|ArrayObject\nABC\n2191738434\n1\n42\nanything2\nThursday\nThu\nshelf top gone\n|");
 }
 
 TEST_F(PhpBridge, ReadsConstantsAndProperties)
