@@ -105,9 +105,8 @@ void shutDown()
     if (state == State::unstarted || state == State::ended)
         return;
     // What PHP code has left in cycles would go only with PHP's heap, unseen by anyone who
-    // checks for leaks.
-    if (state == State::running)
-        zend_gc_collect_cycles();
+    // checks for leaks. Their destructors may throw.
+    guarded([] { zend_gc_collect_cycles(); });
     php_request_shutdown(nullptr);
     flushOutput();
     destroyExportedClasses();
