@@ -188,11 +188,12 @@ void flushOutput()
 
 Outcome runProtected(void (*operation)(void*), void* context)
 {
+    // Inside a call from PHP, PHP's own frames serve.
     zend_execute_data frame;
     std::memset(&frame, 0, sizeof frame);
     zend_execute_data* const outer = EG(current_execute_data);
-    frame.prev_execute_data = outer;
-    EG(current_execute_data) = &frame;
+    if (!outer)
+        EG(current_execute_data) = &frame;
     tProtected call{operation, context, false, false};
     runOnFrame(call);
     EG(current_execute_data) = outer;

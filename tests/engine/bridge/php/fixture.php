@@ -26,6 +26,7 @@ function describe($value) { return var_export($value, true); }
 function sealed() { return new Sealed(); }
 function keys() { return [-1 => 'neg', 0 => 'zero', 'a' => 'A', 2 => 'two', 100000 => 'far']; }
 function holdingItself() { $a = [1]; $a[] = &$a; return $a; }
+function relay($o) { echo 'in '; $said = $o->shout('x'); echo 'out '; return var_export($said, true); }
 function fail() { throw new RuntimeException('out of shelves'); }
 function leave() { echo "leaving\n"; exit(3); }
 

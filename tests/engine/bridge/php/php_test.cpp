@@ -12,8 +12,9 @@ const support::ScriptSuite manual("PhpManual", "docs/bridges/php.md");
 // Each script runs in a process of its own, as a host would run it, with PHP's code beside it.
 class PhpBridge : public testing::Test {
 protected:
-    // The exit code, what was printed and logged, and the errors.
-    std::string run(const std::string& script)
+    // The exit code, what was printed and logged, and the errors. After a fatal error PHP leaves
+    // its memory to the end of the process.
+    std::string run(const std::string& script, bool isFatal = false)
     {
         folder.write("fixture.php",
                      support::readFile(KORVANE_SOURCE_DIR "/tests/engine/bridge/php/fixture.php"));
@@ -22,7 +23,13 @@ protected:
                                  "phpGlobals.spl_autoload(\"fixture\")\n" +
                                      script);
         const support::CurrentFolder current(folder.path());
-        const auto result = support::run({KORVANE_BINARY_DIR "/kvxrun", "main.kvx"});
+        std::vector<std::string> command{KORVANE_BINARY_DIR "/kvxrun", "main.kvx"};
+        if (isFatal) {
+            command.insert(command.begin(),
+                           {"env", "LSAN_OPTIONS=suppressions=" KORVANE_SOURCE_DIR
+                                   "/tests/engine/bridge/php/fatal.supp:print_suppressions=0"});
+        }
+        const auto result = support::run(command);
         return std::to_string(result.exitCode) + "|" + result.output + "|" + result.errors;
     }
 
@@ -115,6 +122,29 @@ TEST_F(PhpBridge, LetsPhpUseTheScriptsObjects)
                   "show(phpGlobals.visit(c))\n"
                   "show(c.n)\n"),
               "0|6 true false true Counter\n6\n|");
+}
+
+// A script called by PHP calls PHP in turn. What fails there fails the script's method, and what is
+// fatal there ends the outer call too.
+TEST_F(PhpBridge, EntersPhpAgainFromWhatPhpCalls)
+{
+    const std::string classes = "class Echoer {\n  function shout(t) {\n    App.print(\"mid \")\n"
+                                "    return phpGlobals.strtoupper(t)\n  }\n}\n"
+                                "class Failer {\n  function shout(t) {\n"
+                                "    return phpGlobals.fail()\n  }\n}\n"
+                                "class Stopper {\n  function shout(t) {\n"
+                                "    return phpGlobals.trigger_error(\"halt\", 256)\n  }\n}\n";
+    EXPECT_EQ(run(classes + "show(phpGlobals.relay(new Echoer()))\n"), "0|in mid out 'X'\n|");
+
+    const std::string failed = run(classes + "show(phpGlobals.relay(new Failer()))\n");
+    EXPECT_TRUE(failed.starts_with("0|in \nWarning: Uncaught RuntimeException: out of shelves"))
+        << failed;
+    EXPECT_TRUE(failed.ends_with("out NULL\n|")) << failed;
+
+    const std::string stopped = run(classes + "show(phpGlobals.relay(new Stopper()))\n", true);
+    EXPECT_TRUE(stopped.starts_with("1|in \nFatal error: halt in ")) << stopped;
+    EXPECT_TRUE(stopped.ends_with("|main.kvx:21: Function arguments mismatch (error 21)\n"))
+        << stopped;
 }
 
 TEST_F(PhpBridge, LogsWhatPhpPrints)
