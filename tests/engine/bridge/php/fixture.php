@@ -25,6 +25,7 @@ function same($a, $b) { return $a === $b; }
 function describe($value) { return var_export($value, true); }
 function sealed() { return new Sealed(); }
 function keys() { return [-1 => 'neg', 0 => 'zero', 'a' => 'A', 2 => 'two', 100000 => 'far']; }
+function nested($depth) { $a = 'core'; while ($depth--) $a = [$a]; return $a; }
 function holdingItself() { $a = [1]; $a[] = &$a; return $a; }
 function relay($o) { echo 'in '; $said = $o->shout('x'); echo 'out '; return var_export($said, true); }
 function fail() { throw new RuntimeException('out of shelves'); }

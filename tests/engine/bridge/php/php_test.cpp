@@ -68,33 +68,40 @@ TEST_F(PhpBridge, ReadsConstantsAndProperties)
 
 TEST_F(PhpBridge, PassesArraysBothWays)
 {
-    EXPECT_EQ(run("dim u as uint = 0xFFFFFFFF\n"
-                  "dim big as int64 = 5000000000.0\n"
-                  "dim one[]\n"
-                  "one[0] = 10, \"x\", true\n"
-                  "show(phpGlobals.describe(one))\n"
-                  "show(phpGlobals.describe(u))\n"
-                  "show(phpGlobals.describe(big))\n"
-                  "dim euro = \"ab\"\n"
-                  "euro.char[0] = 8364\n"
-                  "show(phpGlobals.describe(euro))\n"
-                  "dim cut = \"abc\"\n"
-                  "cut.char[1] = 0\n"
-                  "show(phpGlobals.describe(cut))\n"
-                  // Integer keys come first, and those that cannot be positions become names.
-                  "dim k = phpGlobals.keys()\n"
-                  "show(k.count)\n"
-                  "show(k[0])\n"
-                  "show(k[1].isUndef)\n"
-                  "show(k[2])\n"
-                  "show(k[\"a\"])\n"
-                  "show(k[\"-1\"])\n"
-                  "show(k[\"100000\"])\n"
-                  "dim h = phpGlobals.holdingItself()\n"
-                  "show(h.count)\n"
-                  "show(h[1].isUndef)\n"),
-              "0|array (\n  0 => 10,\n  1 => 'x',\n  2 => true,\n)\n-1\n5000000000.0\n''\n'a'\n6\n"
-              "zero\n1\ntwo\nA\nneg\nfar\n2\n1\n|");
+    EXPECT_EQ(
+        run("dim u as uint = 0xFFFFFFFF\n"
+            "dim big as int64 = 5000000000.0\n"
+            "dim one[]\n"
+            "one[0] = 10, \"x\", true\n"
+            "show(phpGlobals.describe(one))\n"
+            "show(phpGlobals.describe(u))\n"
+            "show(phpGlobals.describe(big))\n"
+            "dim euro = \"ab\"\n"
+            "euro.char[0] = 8364\n"
+            "show(phpGlobals.describe(euro))\n"
+            "dim cut = \"abc\"\n"
+            "cut.char[1] = 0\n"
+            "show(phpGlobals.describe(cut))\n"
+            "show(phpGlobals.sprintf(\"ab%cde\", 0).size)\n"
+            // Integer keys come first, and those that cannot be positions become names.
+            "dim k = phpGlobals.keys()\n"
+            "show(k.count)\n"
+            "show(k[0])\n"
+            "show(k[1].isUndef)\n"
+            "show(k[2])\n"
+            "show(k[\"a\"])\n"
+            "show(k[\"-1\"])\n"
+            "show(k[\"100000\"])\n"
+            "dim h = phpGlobals.holdingItself()\n"
+            "show(h.count)\n"
+            "show(h[1].isUndef)\n"
+            "dim d = phpGlobals.nested(300)\n"
+            "dim depth = 0\n"
+            "while (d.isArray) {\n  d = d[0]\n  depth++\n}\n"
+            "show(depth)\n"
+            "show(d.isUndef)\n"),
+        "0|array (\n  0 => 10,\n  1 => 'x',\n  2 => true,\n)\n-1\n5000000000.0\n''\n'a'\n5\n6\n"
+        "zero\n1\ntwo\nA\nneg\nfar\n2\n1\n256\n1\n|");
 }
 
 TEST_F(PhpBridge, PassesObjectsAndResourcesBothWays)
