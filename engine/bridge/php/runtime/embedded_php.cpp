@@ -105,9 +105,8 @@ void shutDown()
     if (state == State::unstarted || state == State::ended)
         return;
     // What PHP code has left in cycles would go only with PHP's heap, unseen by anyone who
-    // checks for leaks.
-    if (state == State::running)
-        zend_gc_collect_cycles();
+    // checks for leaks. Their destructors may throw.
+    guarded([] { zend_gc_collect_cycles(); });
     php_request_shutdown(nullptr);
     flushOutput();
     destroyExportedClasses();
@@ -189,11 +188,12 @@ void flushOutput()
 
 Outcome runProtected(void (*operation)(void*), void* context)
 {
+    // Inside a call from PHP, PHP's own frames serve.
     zend_execute_data frame;
     std::memset(&frame, 0, sizeof frame);
     zend_execute_data* const outer = EG(current_execute_data);
-    frame.prev_execute_data = outer;
-    EG(current_execute_data) = &frame;
+    if (!outer)
+        EG(current_execute_data) = &frame;
     tProtected call{operation, context, false, false};
     runOnFrame(call);
     EG(current_execute_data) = outer;

@@ -10,13 +10,18 @@ zend_string* newString(std::string_view text)
 }
 
 // What one call hands to PHP and takes back. The arguments and the result have destructors, so
-// they are made and read outside the guarded part.
+// they are made and read outside the guarded part. The result may hold the last reference to an
+// object whose destructor is PHP code.
 struct tCall {
     TArgumentList arguments;
     zval result;
 
     explicit tCall(const IValueSource& source) : arguments(source) { ZVAL_UNDEF(&result); }
-    ~tCall() { zval_ptr_dtor(&result); }
+    ~tCall()
+    {
+        if (Z_REFCOUNTED(result))
+            guarded([this] { zval_ptr_dtor(&result); });
+    }
 
     void writeResult(IValueWriter& out) const
     {

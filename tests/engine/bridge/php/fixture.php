@@ -10,6 +10,7 @@ class Shelf
     function __construct($label) { $this->label = $label; }
     function put($item) { $this->items[] = $item; return count($this->items); }
     static function twice($x) { return $x * 2; }
+    function __call($name, $arguments) { return $name . count($arguments); }
     function __destruct() { echo "shelf {$this->label} gone\n"; }
 }
 
@@ -24,7 +25,9 @@ function same($a, $b) { return $a === $b; }
 function describe($value) { return var_export($value, true); }
 function sealed() { return new Sealed(); }
 function keys() { return [-1 => 'neg', 0 => 'zero', 'a' => 'A', 2 => 'two', 100000 => 'far']; }
+function nested($depth) { $a = 'core'; while ($depth--) $a = [$a]; return $a; }
 function holdingItself() { $a = [1]; $a[] = &$a; return $a; }
+function relay($o) { echo 'in '; $said = $o->shout('x'); echo 'out '; return var_export($said, true); }
 function fail() { throw new RuntimeException('out of shelves'); }
 function leave() { echo "leaving\n"; exit(3); }
 

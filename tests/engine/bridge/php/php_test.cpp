@@ -12,8 +12,9 @@ const support::ScriptSuite manual("PhpManual", "docs/bridges/php.md");
 // Each script runs in a process of its own, as a host would run it, with PHP's code beside it.
 class PhpBridge : public testing::Test {
 protected:
-    // The exit code, what was printed and logged, and the errors.
-    std::string run(const std::string& script)
+    // The exit code, what was printed and logged, and the errors. After a fatal error PHP leaves
+    // its memory to the end of the process.
+    std::string run(const std::string& script, bool isFatal = false)
     {
         folder.write("fixture.php",
                      support::readFile(KORVANE_SOURCE_DIR "/tests/engine/bridge/php/fixture.php"));
@@ -22,7 +23,13 @@ protected:
                                  "phpGlobals.spl_autoload(\"fixture\")\n" +
                                      script);
         const support::CurrentFolder current(folder.path());
-        const auto result = support::run({KORVANE_BINARY_DIR "/kvxrun", "main.kvx"});
+        std::vector<std::string> command{KORVANE_BINARY_DIR "/kvxrun", "main.kvx"};
+        if (isFatal) {
+            command.insert(command.begin(),
+                           {"env", "LSAN_OPTIONS=suppressions=" KORVANE_SOURCE_DIR
+                                   "/tests/engine/bridge/php/fatal.supp:print_suppressions=0"});
+        }
+        const auto result = support::run(command);
         return std::to_string(result.exitCode) + "|" + result.output + "|" + result.errors;
     }
 
@@ -39,10 +46,11 @@ TEST_F(PhpBridge, CallsFunctionsMethodsAndStaticMethods)
                   "dim s = phpGlobals.shelf(\"top\")\n"
                   "show(s.put(7))\n"
                   "show(s.twice(21))\n"
+                  "show(s.anything(1, 2))\n"
                   "show(DateTime.createFromFormat(\"Y-m-d\", \"2024-02-29\").format(\"l\"))\n"
                   "dim day = new DateTime(\"2024-02-29\")\n"
                   "show(day.format(\"D\"))\n"),
-              "0|ArrayObject\nABC\n2191738434\n1\n42\nThursday\nThu\nshelf top gone\n|");
+              "0|ArrayObject\nABC\n2191738434\n1\n42\nanything2\nThursday\nThu\nshelf top gone\n|");
 }
 
 TEST_F(PhpBridge, ReadsConstantsAndProperties)
@@ -60,33 +68,40 @@ TEST_F(PhpBridge, ReadsConstantsAndProperties)
 
 TEST_F(PhpBridge, PassesArraysBothWays)
 {
-    EXPECT_EQ(run("dim u as uint = 0xFFFFFFFF\n"
-                  "dim big as int64 = 5000000000.0\n"
-                  "dim one[]\n"
-                  "one[0] = 10, \"x\", true\n"
-                  "show(phpGlobals.describe(one))\n"
-                  "show(phpGlobals.describe(u))\n"
-                  "show(phpGlobals.describe(big))\n"
-                  "dim euro = \"ab\"\n"
-                  "euro.char[0] = 8364\n"
-                  "show(phpGlobals.describe(euro))\n"
-                  "dim cut = \"abc\"\n"
-                  "cut.char[1] = 0\n"
-                  "show(phpGlobals.describe(cut))\n"
-                  // Integer keys come first, and those that cannot be positions become names.
-                  "dim k = phpGlobals.keys()\n"
-                  "show(k.count)\n"
-                  "show(k[0])\n"
-                  "show(k[1].isUndef)\n"
-                  "show(k[2])\n"
-                  "show(k[\"a\"])\n"
-                  "show(k[\"-1\"])\n"
-                  "show(k[\"100000\"])\n"
-                  "dim h = phpGlobals.holdingItself()\n"
-                  "show(h.count)\n"
-                  "show(h[1].isUndef)\n"),
-              "0|array (\n  0 => 10,\n  1 => 'x',\n  2 => true,\n)\n-1\n5000000000.0\n''\n'a'\n6\n"
-              "zero\n1\ntwo\nA\nneg\nfar\n2\n1\n|");
+    EXPECT_EQ(
+        run("dim u as uint = 0xFFFFFFFF\n"
+            "dim big as int64 = 5000000000.0\n"
+            "dim one[]\n"
+            "one[0] = 10, \"x\", true\n"
+            "show(phpGlobals.describe(one))\n"
+            "show(phpGlobals.describe(u))\n"
+            "show(phpGlobals.describe(big))\n"
+            "dim euro = \"ab\"\n"
+            "euro.char[0] = 8364\n"
+            "show(phpGlobals.describe(euro))\n"
+            "dim cut = \"abc\"\n"
+            "cut.char[1] = 0\n"
+            "show(phpGlobals.describe(cut))\n"
+            "show(phpGlobals.sprintf(\"ab%cde\", 0).size)\n"
+            // Integer keys come first, and those that cannot be positions become names.
+            "dim k = phpGlobals.keys()\n"
+            "show(k.count)\n"
+            "show(k[0])\n"
+            "show(k[1].isUndef)\n"
+            "show(k[2])\n"
+            "show(k[\"a\"])\n"
+            "show(k[\"-1\"])\n"
+            "show(k[\"100000\"])\n"
+            "dim h = phpGlobals.holdingItself()\n"
+            "show(h.count)\n"
+            "show(h[1].isUndef)\n"
+            "dim d = phpGlobals.nested(300)\n"
+            "dim depth = 0\n"
+            "while (d.isArray) {\n  d = d[0]\n  depth++\n}\n"
+            "show(depth)\n"
+            "show(d.isUndef)\n"),
+        "0|array (\n  0 => 10,\n  1 => 'x',\n  2 => true,\n)\n-1\n5000000000.0\n''\n'a'\n5\n6\n"
+        "zero\n1\ntwo\nA\nneg\nfar\n2\n1\n256\n1\n|");
 }
 
 TEST_F(PhpBridge, PassesObjectsAndResourcesBothWays)
@@ -114,6 +129,29 @@ TEST_F(PhpBridge, LetsPhpUseTheScriptsObjects)
                   "show(phpGlobals.visit(c))\n"
                   "show(c.n)\n"),
               "0|6 true false true Counter\n6\n|");
+}
+
+// A script called by PHP calls PHP in turn. What fails there fails the script's method, and what is
+// fatal there ends the outer call too.
+TEST_F(PhpBridge, EntersPhpAgainFromWhatPhpCalls)
+{
+    const std::string classes = "class Echoer {\n  function shout(t) {\n    App.print(\"mid \")\n"
+                                "    return phpGlobals.strtoupper(t)\n  }\n}\n"
+                                "class Failer {\n  function shout(t) {\n"
+                                "    return phpGlobals.fail()\n  }\n}\n"
+                                "class Stopper {\n  function shout(t) {\n"
+                                "    return phpGlobals.trigger_error(\"halt\", 256)\n  }\n}\n";
+    EXPECT_EQ(run(classes + "show(phpGlobals.relay(new Echoer()))\n"), "0|in mid out 'X'\n|");
+
+    const std::string failed = run(classes + "show(phpGlobals.relay(new Failer()))\n");
+    EXPECT_TRUE(failed.starts_with("0|in \nWarning: Uncaught RuntimeException: out of shelves"))
+        << failed;
+    EXPECT_TRUE(failed.ends_with("out NULL\n|")) << failed;
+
+    const std::string stopped = run(classes + "show(phpGlobals.relay(new Stopper()))\n", true);
+    EXPECT_TRUE(stopped.starts_with("1|in \nFatal error: halt in ")) << stopped;
+    EXPECT_TRUE(stopped.ends_with("|main.kvx:21: Function arguments mismatch (error 21)\n"))
+        << stopped;
 }
 
 TEST_F(PhpBridge, LogsWhatPhpPrints)
