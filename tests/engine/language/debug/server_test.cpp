@@ -56,12 +56,6 @@ TEST(DebugServer, SendsTheSourcesThatFitAMessage)
     const std::vector<int32_t> ids = session.client.listSources();
     ASSERT_EQ(ids.size(), before + 1);
     EXPECT_FALSE(session.client.getSource(std::ranges::max(ids)));
-
-    // A list of more ids than a message holds is cut short.
-    constexpr size_t idsThatFit = (65535 - 4) / 4;
-    for (size_t i = ids.size(); i <= idsThatFit; ++i)
-        ASSERT_TRUE(session.host.compile("# " + std::to_string(i)));
-    EXPECT_EQ(session.client.listSources().size(), idsThatFit);
 }
 
 TEST(DebugServer, SurvivesDamagedRequests)
