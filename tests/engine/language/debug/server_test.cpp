@@ -197,6 +197,32 @@ TEST(DebugServer, ThreadsHaltOneAfterTheOther)
     EXPECT_EQ(session.valueOf(0, "who"), "none");
 }
 
+TEST(DebugServer, GoesWithItsContextThoughAWorkerIsHalted)
+{
+    auto host = std::make_unique<support::ScriptHost>();
+    const uint16_t port = freePort();
+    ASSERT_EQ(setUpServer(host->handle(), "127.0.0.1:" + std::to_string(port)), kvlOk);
+    ASSERT_TRUE(host->compile(withWorker));
+    Client client(port);
+    ASSERT_TRUE(client.setBreakpoint(client.findSource(withWorker), 4));
+
+    // The host's thread is let go, and then the worker is left halted.
+    std::future<bool> running = std::async(std::launch::async, [&] { return host->run(); });
+    for (bool hostHasRun = false;;) {
+        client.awaitStop();
+        const bool isWorker = client.getVariable(0, "who").value().value == "1";
+        if (isWorker && hostHasRun)
+            break;
+        client.goOn();
+        if (!isWorker) {
+            ASSERT_TRUE(running.get());
+            hostHasRun = true;
+        }
+    }
+    host.reset();
+    EXPECT_TRUE(client.reachesEnd());
+}
+
 // The fenced block of the language in the manual.
 std::string manualBlock(const std::string& language)
 {
