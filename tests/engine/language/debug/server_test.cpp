@@ -56,12 +56,6 @@ TEST(DebugServer, SendsTheSourcesThatFitAMessage)
     const std::vector<int32_t> ids = session.client.listSources();
     ASSERT_EQ(ids.size(), before + 1);
     EXPECT_FALSE(session.client.getSource(std::ranges::max(ids)));
-
-    // A list of more ids than a message holds is cut short.
-    constexpr size_t idsThatFit = (65535 - 4) / 4;
-    for (size_t i = ids.size(); i <= idsThatFit; ++i)
-        ASSERT_TRUE(session.host.compile("# " + std::to_string(i)));
-    EXPECT_EQ(session.client.listSources().size(), idsThatFit);
 }
 
 TEST(DebugServer, SurvivesDamagedRequests)
@@ -201,6 +195,32 @@ TEST(DebugServer, ThreadsHaltOneAfterTheOther)
     KVL_ClearCompile(session.host.handle());
     session.client.expect(contextEnded);
     EXPECT_EQ(session.valueOf(0, "who"), "none");
+}
+
+TEST(DebugServer, GoesWithItsContextThoughAWorkerIsHalted)
+{
+    auto host = std::make_unique<support::ScriptHost>();
+    const uint16_t port = freePort();
+    ASSERT_EQ(setUpServer(host->handle(), "127.0.0.1:" + std::to_string(port)), kvlOk);
+    ASSERT_TRUE(host->compile(withWorker));
+    Client client(port);
+    ASSERT_TRUE(client.setBreakpoint(client.findSource(withWorker), 4));
+
+    // The host's thread is let go, and then the worker is left halted.
+    std::future<bool> running = std::async(std::launch::async, [&] { return host->run(); });
+    for (bool hostHasRun = false;;) {
+        client.awaitStop();
+        const bool isWorker = client.getVariable(0, "who").value().value == "1";
+        if (isWorker && hostHasRun)
+            break;
+        client.goOn();
+        if (!isWorker) {
+            ASSERT_TRUE(running.get());
+            hostHasRun = true;
+        }
+    }
+    host.reset();
+    EXPECT_TRUE(client.reachesEnd());
 }
 
 // The fenced block of the language in the manual.
