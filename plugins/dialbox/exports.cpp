@@ -48,8 +48,9 @@ int EMX_MemoryEvent(uint16_t address, uint8_t* value, int write, int peek)
     if (!instance)
         return emxNotHandled;
 
+    // A byte for the ACIA may have to be queued for the outputs, which takes memory.
     if (write)
-        instance->hardware().write(address, *value);
+        guarded([&] { instance->hardware().write(address, *value); });
     else
         *value = instance->hardware().read(address, peek != 0);
     return emxHandled;
