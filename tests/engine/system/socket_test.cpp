@@ -171,6 +171,29 @@ print(s.recv(100, 2000))
     EXPECT_EQ(heard, "world");
 }
 
+// The peer reads nothing, so the connection fills up and a send with a time limit gives up.
+TEST_P(SocketScript, GivesUpASendThatFindsNoRoom)
+{
+    const uint16_t port = freePort(GetParam());
+    EXPECT_EQ(run("dim at = new SocketAddress(" + address() + R"()
+dim server = new Socket("FAMILY")
+server.open("tcp")
+dim client = new Socket("FAMILY")
+client.open("tcp")
+server.bind(at)
+server.accept(0)
+client.connect(at)
+dim line = server.accept(1000)
+dim bytes as buffer
+bytes.size = 1048576
+dim outcome = true
+for (i = 0, i < 64 && outcome, i++) outcome = client.send(bytes, 100)
+print(outcome.type, line.recv(10, 1000).size > 0)
+)",
+                  port),
+              "undef,1\n");
+}
+
 // A refusal must not read as a connection, however the attempt waits.
 TEST_P(SocketScript, TakesARefusedConnectionForAFailure)
 {
