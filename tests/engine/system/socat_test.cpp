@@ -1,6 +1,6 @@
+#include "tests/engine/system/script_run.h"
 #include "tests/support/loopback.h"
 #include "tests/support/posix/command.h"
-#include "tests/support/script/script_host.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +9,7 @@ namespace {
 
 std::string run(const std::string& script)
 {
-    support::ScriptHost host;
-    if (!host.compile("import sys.Socket\nimport sys.SocketAddress\n" + script) || !host.run())
-        return "error " + std::to_string(host.error().code);
-    std::string printed;
-    for (const std::string& line : host.output())
-        printed += line + "\n";
-    return printed;
+    return support::runScript("import sys.Socket\nimport sys.SocketAddress\n" + script);
 }
 
 // socat echoes what it hears, on a connection of its own for each client.

@@ -1,6 +1,6 @@
+#include "tests/engine/system/script_run.h"
 #include "tests/support/files.h"
 #include "tests/support/loopback.h"
-#include "tests/support/script/script_host.h"
 
 #include <gtest/gtest.h>
 
@@ -59,14 +59,8 @@ protected:
 
     std::string run(const std::string& text, uint16_t port = 0) const
     {
-        support::ScriptHost host;
-        if (!host.compile("import sys.Socket\nimport sys.SocketAddress\n" + fill(text, port)) ||
-            !host.run())
-            return "error " + std::to_string(host.error().code);
-        std::string printed;
-        for (const std::string& line : host.output())
-            printed += line + "\n";
-        return printed;
+        return support::runScript("import sys.Socket\nimport sys.SocketAddress\n" +
+                                  fill(text, port));
     }
 
     // HOST and PORT as SocketAddress takes them.
