@@ -1,4 +1,4 @@
-#include "tests/support/script/script_host.h"
+#include "tests/engine/system/script_run.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +13,11 @@ namespace fs = std::filesystem;
 // Trees on disk with links in them, worked on by a script whose current folder is the tree's.
 class FolderTree : public testing::Test {
 protected:
-    std::string run(const std::string& text)
+    std::string run(const std::string& text) const
     {
         const support::CurrentFolder inside(tree.path());
-        support::ScriptHost host;
-        if (!host.compile("import sys.Dir\nimport sys.File\ndim d = new Dir(\".\")\n" + text) ||
-            !host.run())
-            return "error " + std::to_string(host.error().code);
-        std::string printed;
-        for (const std::string& line : host.output())
-            printed += line + "\n";
-        return printed;
+        return support::runScript("import sys.Dir\nimport sys.File\ndim d = new Dir(\".\")\n" +
+                                  text);
     }
 
     const support::TempFolder outside;

@@ -1,6 +1,6 @@
+#include "tests/engine/system/script_run.h"
 #include "tests/support/files.h"
 #include "tests/support/posix/pseudo_terminal.h"
-#include "tests/support/script/script_host.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,9 @@ constexpr int portNumber = 7;
 // A script on COM7, which is a pseudo-terminal whose far end the test holds.
 class SerialScript : public testing::Test {
 protected:
-    std::string run(const std::string& text)
+    static std::string run(const std::string& text)
     {
-        support::ScriptHost host;
-        if (!host.compile("import sys.Serial\n" + text) || !host.run())
-            return "error " + std::to_string(host.error().code);
-        std::string printed;
-        for (const std::string& line : host.output())
-            printed += line + "\n";
-        return printed;
+        return support::runScript("import sys.Serial\n" + text);
     }
 
     std::string heard()

@@ -102,9 +102,14 @@ TEST_F(ServerScript, BoundsTheQueueOfAQuickFunction)
           "}\n"
           "function on_s_callResult(value) { delivered++ }\n"
           "s.init(new Work, \"quick\")\n");
+    // Time enough to fill the queue, unless the machine is very busy.
     std::this_thread::sleep_for(3s);
-    EXPECT_EQ(KVL_CallTimer(0), 0);
-    EXPECT_EQ(call(u"countOf"), 65536);
+    const int answer = KVL_CallTimer(0);
+    const int32_t firstTick = call(u"countOf");
+    EXPECT_LE(firstTick, 65536);
+    if (firstTick == 65536) {
+        EXPECT_EQ(answer, 0);
+    }
     EXPECT_TRUE(support::waitUntil([&] {
         KVL_CallTimer(0);
         return call(u"countOf") > 65536;

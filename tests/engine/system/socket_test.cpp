@@ -1,6 +1,6 @@
+#include "tests/engine/system/script_run.h"
 #include "tests/support/files.h"
 #include "tests/support/loopback.h"
-#include "tests/support/script/script_host.h"
 
 #include <gtest/gtest.h>
 
@@ -59,14 +59,8 @@ protected:
 
     std::string run(const std::string& text, uint16_t port = 0) const
     {
-        support::ScriptHost host;
-        if (!host.compile("import sys.Socket\nimport sys.SocketAddress\n" + fill(text, port)) ||
-            !host.run())
-            return "error " + std::to_string(host.error().code);
-        std::string printed;
-        for (const std::string& line : host.output())
-            printed += line + "\n";
-        return printed;
+        return support::runScript("import sys.Socket\nimport sys.SocketAddress\n" +
+                                  fill(text, port));
     }
 
     // HOST and PORT as SocketAddress takes them.
@@ -169,6 +163,29 @@ print(s.recv(100, 2000))
     peer.join();
     EXPECT_EQ(printed, "1,hello\n0\n");
     EXPECT_EQ(heard, "world");
+}
+
+// The peer reads nothing, so the connection fills up and a send with a time limit gives up.
+TEST_P(SocketScript, GivesUpASendThatFindsNoRoom)
+{
+    const uint16_t port = freePort(GetParam());
+    EXPECT_EQ(run("dim at = new SocketAddress(" + address() + R"()
+dim server = new Socket("FAMILY")
+server.open("tcp")
+dim client = new Socket("FAMILY")
+client.open("tcp")
+server.bind(at)
+server.accept(0)
+client.connect(at)
+dim line = server.accept(1000)
+dim bytes as buffer
+bytes.size = 1048576
+dim outcome = true
+for (i = 0, i < 64 && outcome, i++) outcome = client.send(bytes, 100)
+print(outcome.type, line.recv(10, 1000).size > 0)
+)",
+                  port),
+              "undef,1\n");
 }
 
 // A refusal must not read as a connection, however the attempt waits.
