@@ -38,16 +38,17 @@ target_precompile_headers(korvane_test_headers PRIVATE
 add_custom_target(threads_tests)
 
 # korvane_test(<name> SOURCES <file>... [LIBRARIES <target>...] [MODULES <target>...]
-#              [LABELS <label>...] [LOCKS <resource>...] [DISPLAY])
+#              [LABELS <label>...] [LOCKS <resource>...] [RUNNER <command>...] [DISPLAY])
 #
 # A GoogleTest program. MODULES are the modules and programs that it needs at run time. The label
 # "threads" also runs it under ThreadSanitizer. Tests that name the same resource in LOCKS never run
-# side by side. With DISPLAY it can open windows under Wine.
+# side by side. RUNNER is a command that the program runs under. With DISPLAY it can open windows
+# under Wine.
 #
 # KORVANE_SOURCE_DIR is the root of the checkout and KORVANE_BINARY_DIR the folder of the built
 # modules, both absolute in the terms of the system that the test runs on.
 function(korvane_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "DISPLAY" "" "SOURCES;LIBRARIES;MODULES;LABELS;LOCKS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "DISPLAY" "" "SOURCES;LIBRARIES;MODULES;LABELS;LOCKS;RUNNER")
     add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
     korvane_compile_as_test(${name})
@@ -58,7 +59,7 @@ function(korvane_test name)
         add_dependencies(${name} ${arg_MODULES})
     endif()
 
-    set(runner ${CMAKE_CROSSCOMPILING_EMULATOR})
+    set(runner ${arg_RUNNER} ${CMAKE_CROSSCOMPILING_EMULATOR})
     if(WIN32 AND arg_DISPLAY)
         list(APPEND runner --display)
     endif()

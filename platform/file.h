@@ -42,6 +42,9 @@ public:
     std::optional<uint64_t> position() const;
     std::optional<uint64_t> size() const;
 
+    // Ends the file at the current position.
+    bool truncate();
+
     // Commits what was written to the storage device.
     bool sync();
 

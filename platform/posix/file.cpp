@@ -56,6 +56,12 @@ std::optional<uint64_t> File::size() const
     return status.st_size;
 }
 
+bool File::truncate()
+{
+    const off_t end = lseek(descriptorOf(native()), 0, SEEK_CUR);
+    return end >= 0 && uninterrupted([&] { return ftruncate(descriptorOf(native()), end); }) == 0;
+}
+
 bool File::sync()
 {
     return fsync(descriptorOf(native())) == 0;

@@ -64,6 +64,11 @@ std::optional<uint64_t> File::size() const
     return size.QuadPart;
 }
 
+bool File::truncate()
+{
+    return SetEndOfFile(rawHandle(native()));
+}
+
 bool File::sync()
 {
     return FlushFileBuffers(rawHandle(native()));

@@ -13,7 +13,10 @@ CGifFile::CGifFile(std::u16string_view path, const tPalette& palette, const tGif
 CGifFile::~CGifFile()
 {
     plugin::guarded([this] {
-        file.write(writer.finish());
+        // Where the pause does not fit, the trailer may, in the room of a frame taken back.
+        if (!writeWhole(writer.finish()))
+            writeWhole(writer.finish(false));
+        file.truncate();
         if (file.seek(0))
             file.write(writer.writeHeader());
     });
@@ -28,7 +31,18 @@ bool CGifFile::accepts(const plugin::tPicture& picture) const
 void CGifFile::append(const plugin::tPicture& picture)
 {
     convertToIndices(picture, palette, indexed);
-    file.write(writer.addPicture(indexed));
+    if (!writeWhole(writer.addPicture(indexed)))
+        writer.forgetFrame();
+}
+
+bool CGifFile::writeWhole(std::span<const uint8_t> bytes)
+{
+    const auto end = file.position();
+    if (file.write(bytes))
+        return true;
+    if (end)
+        file.seek(*end);
+    return false;
 }
 
 } // namespace loopshot

@@ -91,14 +91,21 @@ TBuffer CGifWriter::addPicture(const tIndexedPicture& picture)
     if (const auto frame = prepareFrame(picture)) {
         encodeFrame(*frame, output);
         previous = picture;
+        redrawAll = false;
     }
     return output;
 }
 
-TBuffer CGifWriter::finish()
+void CGifWriter::forgetFrame()
+{
+    delay = std::exchange(lastFrameDelay, uint16_t{0});
+    redrawAll = true;
+}
+
+TBuffer CGifWriter::finish(bool withPause)
 {
     TBuffer output;
-    if (delay != 0)
+    if (withPause && delay != 0)
         encodePause(output);
     output.append(trailer);
     return output;
@@ -111,7 +118,7 @@ std::optional<CGifWriter::tFrame> CGifWriter::prepareFrame(const tIndexedPicture
     const size_t width = picture.width;
 
     // A transparent frame is wiped before the next, which leaves nothing to build on.
-    if (previous.indices.empty() || options.transparentIndex)
+    if (previous.indices.empty() || options.transparentIndex || redrawAll)
         return tFrame{indices, 0, picture.width};
 
     const auto unchanged = [&](size_t row) {
@@ -145,7 +152,8 @@ void CGifWriter::encodeFrame(const tFrame& frame, TBuffer& output)
 
     uint8_t control[4];
     control[0] = options.transparentIndex ? restoreBackground | hasTransparency : leaveInPlace;
-    storeLittle(&control[1], std::exchange(delay, uint16_t{0}));
+    lastFrameDelay = std::exchange(delay, uint16_t{0});
+    storeLittle(&control[1], lastFrameDelay);
     control[3] = options.transparentIndex.value_or(0);
     writeExtension(writer, graphicControlLabel, {control});
 

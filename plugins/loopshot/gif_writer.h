@@ -26,7 +26,12 @@ public:
     // Takes a picture of an accepted size. An unchanged one usually gives no bytes.
     TBuffer addPicture(const tIndexedPicture& picture);
 
-    TBuffer finish();
+    // Takes back the answer of the last `addPicture`, which did not reach the file: the next frame
+    // is drawn whole, and shows when the lost one would have.
+    void forgetFrame();
+
+    // The end of the file. Without the pause, that is the trailer alone.
+    TBuffer finish(bool withPause = true);
 
 private:
     // The rows of a picture from `top` on, beginning at the left edge.
@@ -47,6 +52,8 @@ private:
     // In hundredths of a second: the time of one picture, and that since the last frame written.
     uint16_t pictureDelay;
     uint16_t delay = 0;
+    uint16_t lastFrameDelay = 0;
+    bool redrawAll = false;
 };
 
 } // namespace loopshot

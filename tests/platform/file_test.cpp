@@ -27,7 +27,7 @@ protected:
     support::TempFolder folder;
 };
 
-TEST_F(FileTest, ReadsWritesAndSeeksInStoredBytes)
+TEST_F(FileTest, ReadsWritesSeeksAndCutsInStoredBytes)
 {
     platform::File file(path("data"), {.read = true, .write = true, .create = true});
     ASSERT_TRUE(file.isOpen());
@@ -39,11 +39,13 @@ TEST_F(FileTest, ReadsWritesAndSeeksInStoredBytes)
     EXPECT_EQ(readAll(file), "");
     EXPECT_EQ(file.position(), 11u);
     EXPECT_TRUE(file.sync());
+    EXPECT_TRUE(file.seek(5) && file.truncate());
+    EXPECT_EQ(file.size(), 5u);
 
     platform::File appending(path("data"), {.write = true, .append = true});
     ASSERT_TRUE(appending.seek(0));
     EXPECT_TRUE(appending.write(asBytes("!")));
-    EXPECT_EQ(support::readFile(folder.path("data")), "hello world!");
+    EXPECT_EQ(support::readFile(folder.path("data")), "hello!");
 
     platform::File replacing(path("data"), platform::forReplacing);
     EXPECT_EQ(replacing.size(), 0u);

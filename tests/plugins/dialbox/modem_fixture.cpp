@@ -35,6 +35,15 @@ std::string peerProgram()
     return platform::toUtf8(platform::folderOf(self)) + "modem_peer" + platform::toUtf8(suffix);
 }
 
+void listenOn(emuhost::CPlugin& modem, uint16_t port)
+{
+    Block block = modem.saveBlock();
+    storeLittle<uint32_t>(&block[aciaAt + 4], 0);
+    storeText(block, netIpAt, "127.0.0.1");
+    storeLittle<uint32_t>(&block[netPortAt], port);
+    modem.loadBlock(block);
+}
+
 bool Client::connect(uint16_t port)
 {
     return socket.open(platform::AddressFamily::ipv4, platform::Protocol::tcp) &&
@@ -59,12 +68,7 @@ Modem::Modem()
       originalPath(platform::environmentVariable(u"PATH").value_or(u""))
 {
     replaceBrowser(folder);
-
-    Block block = plugin.saveBlock();
-    storeLittle<uint32_t>(&block[aciaAt + 4], 0);
-    storeText(block, netIpAt, "127.0.0.1");
-    storeLittle<uint32_t>(&block[netPortAt], modemPort);
-    plugin.loadBlock(block);
+    listenOn(plugin, modemPort);
 }
 
 Modem::~Modem()

@@ -31,6 +31,9 @@ std::string allBytes();
 
 std::string peerProgram();
 
+// Makes a running modem listen on the loopback address and pass on every byte at once.
+void listenOn(emuhost::CPlugin& modem, uint16_t port);
+
 // A TCP client that never waits.
 struct Client {
     bool connect(uint16_t port);

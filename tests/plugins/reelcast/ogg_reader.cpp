@@ -11,7 +11,10 @@ tOggFile::tOggFile(std::string_view bytes) : strayBytes(bytes.size())
     ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
 
     std::map<int, size_t> trackOfSerial;
-    for (ogg_page page; ogg_sync_pageout(&sync, &page) == 1;) {
+    ogg_page page;
+    for (int found; (found = ogg_sync_pageout(&sync, &page)) != 0;) {
+        if (found < 0)
+            continue;
         if (ogg_page_bos(&page)) {
             trackOfSerial[ogg_page_serialno(&page)] = tracks.size();
             tracks.emplace_back().identification.assign(page.body, page.body + page.body_len);

@@ -16,7 +16,8 @@ struct tOggTrack {
 };
 
 struct tOggFile {
-    // Reads the complete pages, so the file may still be growing.
+    // Reads the complete pages, so the file may still be growing. Bytes that are no page are
+    // skipped, as a player does.
     explicit tOggFile(std::string_view bytes);
 
     std::vector<tOggTrack> tracks;
