@@ -62,6 +62,26 @@ TEST_F(Context, KeepsTheLastErrorUntilTheNextCompile)
     EXPECT_EQ(error(), "7 Variable not found in line 2");
 }
 
+TEST_F(Context, ReportsAFunctionThatIsMissing)
+{
+    run(u"class Tool {\n function use() { return other() }\n}\n"
+        u"function viaTool() { return (new Tool).use() }\n");
+    EXPECT_EQ(call(script, u"nothing"), "failed");
+    EXPECT_EQ(error(), "19 Function not found");
+    EXPECT_EQ(call(script, u"viaTool"), "failed");
+    EXPECT_EQ(error(), "19 Function not found in line 1");
+}
+
+// The filter is asked again when the code runs, so that a host may narrow it after the compile.
+TEST_F(Context, RefusesANewThatTheFilterNoLongerAdmits)
+{
+    run(u"class A {}\nfunction make() {\n return new A\n}\n");
+    EXPECT_EQ(call(script, u"make"), "A");
+    ASSERT_EQ(KVL_SetClassAccessFilter(context, u"-;A"), kvlOk);
+    EXPECT_EQ(call(script, u"make"), "failed");
+    EXPECT_EQ(error(), "26 Error finding class name in line 2");
+}
+
 TEST_F(Context, CompilesAddUpUntilTheyAreCleared)
 {
     const support::TempFolder folder;
