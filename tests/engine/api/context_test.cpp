@@ -234,6 +234,26 @@ TEST_F(Context, ACallbackMayClearOrReleaseIt)
     EXPECT_EQ(heard, "on_host_ask 1; on_host_ask 2; ");
 }
 
+// What it adds runs from the next call on; the run in progress goes on unharmed.
+TEST_F(Context, ACallbackMayCompileMore)
+{
+    run(u"event ask()\nask()\ndim after = 2\n");
+    listen([&](tContent&) {
+        std::u16string text = u"function late() { return extra199 }\n";
+        for (int i = 0; i < 200; ++i)
+            text += u"dim extra" + platform::fromUtf8(std::to_string(i)) + u" = " +
+                    platform::fromUtf8(std::to_string(i)) + u"\n";
+        EXPECT_EQ(KVL_Compile(context, text.c_str()), kvlOk) << error();
+        return 0;
+    });
+    ASSERT_EQ(KVL_Call(script, nullptr), kvlOk) << error();
+    EXPECT_EQ(get(script, u"after") + get(script, u"extra0"), "2failed");
+
+    listen([](tContent&) { return 0; });
+    ASSERT_EQ(KVL_Call(script, nullptr), kvlOk) << error();
+    EXPECT_EQ(call(script, u"late"), "199");
+}
+
 TEST_F(Context, SurvivesEndlessRecursionThroughTheHost)
 {
     run(u"event ask()\nfunction go() { ask() }\nfunction one() { return 1 }\n");
