@@ -254,6 +254,15 @@ TEST_F(Context, ACallbackMayCompileMore)
     EXPECT_EQ(call(script, u"late"), "199");
 }
 
+// The rerun makes the global variables anew while a method of the old object is still running.
+TEST_F(Context, ACallbackMayRunTheTopLevelAgain)
+{
+    run(u"event ask()\nclass A {\n dim n = 1\n function f() {\n  ask()\n  n++\n  return n\n }\n}\n"
+        u"dim a = new A\nfunction go() { return a.f() + a.n }\n");
+    listen([&](tContent&) { return KVL_Call(script, nullptr); });
+    EXPECT_EQ(call(script, u"go"), "3");
+}
+
 TEST_F(Context, SurvivesEndlessRecursionThroughTheHost)
 {
     run(u"event ask()\nfunction go() { ask() }\nfunction one() { return 1 }\n");
