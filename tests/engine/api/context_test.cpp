@@ -263,6 +263,25 @@ TEST_F(Context, ACallbackMayRunTheTopLevelAgain)
     EXPECT_EQ(call(script, u"go"), "3");
 }
 
+// Its events are dropped once the context of the owner has gone.
+TEST_F(Context, AnOwnerInAnotherContextMayGoFirst)
+{
+    run(u"class Bell {\n event ring(n)\n function press() { ring(5); return 'pressed' }\n}\n");
+    KVL_Context* other = KVL_CreateContext();
+    KVL_Object* otherScript = KVL_ContextObject(other);
+    ASSERT_EQ(KVL_Compile(other, u"dim rung = 0\nfunction on_door_ring(n) { rung = n }\n"), kvlOk);
+    ASSERT_EQ(KVL_Call(otherScript, nullptr), kvlOk);
+    Record bell;
+    ASSERT_EQ(
+        KVL_CreateInstance(KVL_GetClass(context, u"Bell"), &bell, nullptr, otherScript, u"door"),
+        kvlOk);
+    ASSERT_EQ(KVL_Call(bell.data.object, nullptr), kvlOk);
+    EXPECT_EQ(call(bell.data.object, u"press"), "'pressed'");
+    EXPECT_EQ(get(otherScript, u"rung"), "5");
+    KVL_ReleaseContext(other);
+    EXPECT_EQ(call(bell.data.object, u"press"), "'pressed'");
+}
+
 TEST_F(Context, SurvivesEndlessRecursionThroughTheHost)
 {
     run(u"event ask()\nfunction go() { ask() }\nfunction one() { return 1 }\n");
