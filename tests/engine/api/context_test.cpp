@@ -321,6 +321,30 @@ TEST_F(Context, ImportsWhatIsListedAndAllowed)
     EXPECT_EQ(show(instance), "null");
 }
 
+// A listed name takes the mode in front of it; one that is not listed, the opposite of the last.
+TEST_F(Context, FiltersByTheModeOfTheLastSwitch)
+{
+    const struct {
+        const char16_t* filter;
+        std::string answers;
+    } filters[] = {
+        {u"SYS;timer", "0 41 41"},
+        {u"-;File", "0 41 0"},
+        {u"+;sys;Timer;-;File", "0 41 0"},
+        {u"-;sys", "40 40 40"},
+    };
+    for (const auto& [filter, answers] : filters) {
+        ASSERT_EQ(KVL_SetClassAccessFilter(context, filter), kvlOk);
+        std::string seen;
+        for (const char16_t* import :
+             {u"import sys.Timer", u"import sys.File", u"import sys.Dir"}) {
+            KVL_Compile(context, import);
+            seen += (seen.empty() ? "" : " ") + std::to_string(KVL_GetError(context)->code);
+        }
+        EXPECT_EQ(seen, answers) << platform::toUtf8(filter);
+    }
+}
+
 TEST_F(Context, RefusesNull)
 {
     Record record;
