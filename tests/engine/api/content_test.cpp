@@ -91,6 +91,24 @@ TEST_F(ContentInScript, EveryKindComesBackAsItWent)
                                     "date 132000000001230000, 'text', <1 2 3>, global, []]");
 }
 
+TEST_F(ContentInScript, HoldsAnObjectUntilItIsReleased)
+{
+    ASSERT_TRUE(host.compile("class A {\n function f() { return 'alive' }\n}\n"
+                             "dim made = new A\ndim weak = made.link\n"
+                             "function ask() { return weak.f() }\n") &&
+                host.run());
+    Record held, copy;
+    ASSERT_EQ(KVL_GetProperty(script, u"made", &held, nullptr), kvlOk);
+    KVL_CopyContent(&copy, &held);
+    ASSERT_EQ(set(script, u"made", 0), kvlOk);
+
+    KVL_ReleaseContent(&held);
+    EXPECT_EQ(call(script, u"ask"), "'alive'");
+    KVL_ReleaseContent(&copy);
+    EXPECT_EQ(call(script, u"ask"), "failed");
+    EXPECT_EQ(KVL_GetError(host.handle())->code, 16u);
+}
+
 TEST_F(ContentInScript, KeepsItsOwnCopyOfBorrowedBytes)
 {
     uint8_t bytes[] = {1, 2};

@@ -62,6 +62,26 @@ TEST_F(Context, KeepsTheLastErrorUntilTheNextCompile)
     EXPECT_EQ(error(), "7 Variable not found in line 2");
 }
 
+TEST_F(Context, ReportsAFunctionThatIsMissing)
+{
+    run(u"class Tool {\n function use() { return other() }\n}\n"
+        u"function viaTool() { return (new Tool).use() }\n");
+    EXPECT_EQ(call(script, u"nothing"), "failed");
+    EXPECT_EQ(error(), "19 Function not found");
+    EXPECT_EQ(call(script, u"viaTool"), "failed");
+    EXPECT_EQ(error(), "19 Function not found in line 1");
+}
+
+// The filter is asked again when the code runs, so that a host may narrow it after the compile.
+TEST_F(Context, RefusesANewThatTheFilterNoLongerAdmits)
+{
+    run(u"class A {}\nfunction make() {\n return new A\n}\n");
+    EXPECT_EQ(call(script, u"make"), "A");
+    ASSERT_EQ(KVL_SetClassAccessFilter(context, u"-;A"), kvlOk);
+    EXPECT_EQ(call(script, u"make"), "failed");
+    EXPECT_EQ(error(), "26 Error finding class name in line 2");
+}
+
 TEST_F(Context, CompilesAddUpUntilTheyAreCleared)
 {
     const support::TempFolder folder;
@@ -214,6 +234,54 @@ TEST_F(Context, ACallbackMayClearOrReleaseIt)
     EXPECT_EQ(heard, "on_host_ask 1; on_host_ask 2; ");
 }
 
+// What it adds runs from the next call on; the run in progress goes on unharmed.
+TEST_F(Context, ACallbackMayCompileMore)
+{
+    run(u"event ask()\nask()\ndim after = 2\n");
+    listen([&](tContent&) {
+        std::u16string text = u"function late() { return extra199 }\n";
+        for (int i = 0; i < 200; ++i)
+            text += u"dim extra" + platform::fromUtf8(std::to_string(i)) + u" = " +
+                    platform::fromUtf8(std::to_string(i)) + u"\n";
+        EXPECT_EQ(KVL_Compile(context, text.c_str()), kvlOk) << error();
+        return 0;
+    });
+    ASSERT_EQ(KVL_Call(script, nullptr), kvlOk) << error();
+    EXPECT_EQ(get(script, u"after") + get(script, u"extra0"), "2failed");
+
+    listen([](tContent&) { return 0; });
+    ASSERT_EQ(KVL_Call(script, nullptr), kvlOk) << error();
+    EXPECT_EQ(call(script, u"late"), "199");
+}
+
+// The rerun makes the global variables anew while a method of the old object is still running.
+TEST_F(Context, ACallbackMayRunTheTopLevelAgain)
+{
+    run(u"event ask()\nclass A {\n dim n = 1\n function f() {\n  ask()\n  n++\n  return n\n }\n}\n"
+        u"dim a = new A\nfunction go() { return a.f() + a.n }\n");
+    listen([&](tContent&) { return KVL_Call(script, nullptr); });
+    EXPECT_EQ(call(script, u"go"), "3");
+}
+
+// Its events are dropped once the context of the owner has gone.
+TEST_F(Context, AnOwnerInAnotherContextMayGoFirst)
+{
+    run(u"class Bell {\n event ring(n)\n function press() { ring(5); return 'pressed' }\n}\n");
+    KVL_Context* other = KVL_CreateContext();
+    KVL_Object* otherScript = KVL_ContextObject(other);
+    ASSERT_EQ(KVL_Compile(other, u"dim rung = 0\nfunction on_door_ring(n) { rung = n }\n"), kvlOk);
+    ASSERT_EQ(KVL_Call(otherScript, nullptr), kvlOk);
+    Record bell;
+    ASSERT_EQ(
+        KVL_CreateInstance(KVL_GetClass(context, u"Bell"), &bell, nullptr, otherScript, u"door"),
+        kvlOk);
+    ASSERT_EQ(KVL_Call(bell.data.object, nullptr), kvlOk);
+    EXPECT_EQ(call(bell.data.object, u"press"), "'pressed'");
+    EXPECT_EQ(get(otherScript, u"rung"), "5");
+    KVL_ReleaseContext(other);
+    EXPECT_EQ(call(bell.data.object, u"press"), "'pressed'");
+}
+
 TEST_F(Context, SurvivesEndlessRecursionThroughTheHost)
 {
     run(u"event ask()\nfunction go() { ask() }\nfunction one() { return 1 }\n");
@@ -251,6 +319,30 @@ TEST_F(Context, ImportsWhatIsListedAndAllowed)
         KVL_CreateInstance(KVL_GetClass(context, u"Math"), &instance, nullptr, nullptr, nullptr),
         kvlFailed);
     EXPECT_EQ(show(instance), "null");
+}
+
+// A listed name takes the mode in front of it; one that is not listed, the opposite of the last.
+TEST_F(Context, FiltersByTheModeOfTheLastSwitch)
+{
+    const struct {
+        const char16_t* filter;
+        std::string answers;
+    } filters[] = {
+        {u"SYS;timer", "0 41 41"},
+        {u"-;File", "0 41 0"},
+        {u"+;sys;Timer;-;File", "0 41 0"},
+        {u"-;sys", "40 40 40"},
+    };
+    for (const auto& [filter, answers] : filters) {
+        ASSERT_EQ(KVL_SetClassAccessFilter(context, filter), kvlOk);
+        std::string seen;
+        for (const char16_t* import :
+             {u"import sys.Timer", u"import sys.File", u"import sys.Dir"}) {
+            KVL_Compile(context, import);
+            seen += (seen.empty() ? "" : " ") + std::to_string(KVL_GetError(context)->code);
+        }
+        EXPECT_EQ(seen, answers) << platform::toUtf8(filter);
+    }
 }
 
 TEST_F(Context, RefusesNull)
