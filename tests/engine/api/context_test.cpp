@@ -73,13 +73,16 @@ TEST_F(Context, ReportsAFunctionThatIsMissing)
 }
 
 // The filter is asked again when the code runs, so that a host may narrow it after the compile.
-TEST_F(Context, RefusesANewThatTheFilterNoLongerAdmits)
+TEST_F(Context, RefusesAClassThatTheFilterNoLongerAdmits)
 {
-    run(u"class A {}\nfunction make() {\n return new A\n}\n");
-    EXPECT_EQ(call(script, u"make"), "A");
+    run(u"class A {\n static dim n = 1\n}\nfunction make() {\n return new A\n}\n"
+        u"function count() { return A.n }\n");
+    EXPECT_EQ(call(script, u"make") + call(script, u"count"), "A1");
     ASSERT_EQ(KVL_SetClassAccessFilter(context, u"-;A"), kvlOk);
     EXPECT_EQ(call(script, u"make"), "failed");
-    EXPECT_EQ(error(), "26 Error finding class name in line 2");
+    EXPECT_EQ(error(), "26 Error finding class name in line 4");
+    EXPECT_EQ(call(script, u"count"), "failed");
+    EXPECT_EQ(error(), "7 Variable not found in line 6");
 }
 
 TEST_F(Context, CompilesAddUpUntilTheyAreCleared)
