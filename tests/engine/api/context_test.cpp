@@ -303,17 +303,21 @@ TEST_F(Context, FindsWhatALaterCompileAdds)
 // An object runs in its own script, wherever it is used; once that script has gone it is missing.
 TEST_F(Context, LendsObjectsToAnotherContext)
 {
-    run(u"class Bell {\n dim n = 2\n function press() { n++; return n }\n}\ndim bell = new Bell\n"
-        u"function rung() { return bell.n }\n");
+    run(u"class Bell {\n dim n = 2\n function press() { n++; return n }\n"
+        u" property tone {\n  get { return n * 10 }\n  set { n = value }\n }\n}\n"
+        u"dim bell = new Bell\nfunction rung() { return bell.n }\n");
     KVL_Context* other = KVL_CreateContext();
     KVL_Object* otherScript = KVL_ContextObject(other);
-    ASSERT_EQ(KVL_Compile(other, u"dim lent\nfunction use() { return lent.press() }\n"), kvlOk);
+    ASSERT_EQ(KVL_Compile(other, u"dim lent\nfunction use() { return lent.press() }\n"
+                                 u"function tune() { lent.tone = 4; return lent.tone }\n"),
+              kvlOk);
     ASSERT_EQ(KVL_Call(otherScript, nullptr), kvlOk);
     Record bell;
     ASSERT_EQ(KVL_GetProperty(script, u"bell", &bell, nullptr), kvlOk);
     ASSERT_EQ(set(otherScript, u"lent", bell), kvlOk);
     EXPECT_EQ(call(otherScript, u"use"), "3");
-    EXPECT_EQ(call(script, u"rung"), "3");
+    EXPECT_EQ(call(otherScript, u"tune"), "40");
+    EXPECT_EQ(call(script, u"rung"), "4");
 
     KVL_ReleaseContext(std::exchange(context, nullptr));
     EXPECT_EQ(call(otherScript, u"use"), "failed");
