@@ -288,12 +288,12 @@ TEST_F(Context, AnOwnerInAnotherContextMayGoFirst)
 // Names that were missing at the first calls are found once a later compile has added them.
 TEST_F(Context, FindsWhatALaterCompileAdds)
 {
-    run(u"class A {\n function m() { return helper() + x }\n}\ndim a = new A\nfunction f() { "
+    run(u"class A {\n function m() { return assist() + x }\n}\ndim a = new A\nfunction f() { "
         u"return g() }\nfunction h() { return y }\nfunction k() { return a.m() }\n");
     EXPECT_EQ(call(script, u"f"), "failed");
     EXPECT_EQ(call(script, u"h"), "failed");
     EXPECT_EQ(call(script, u"k"), "failed");
-    run(u"function g() { return 'g' }\ndim y = 'y'\nfunction helper() { return 'h' }\ndim x = "
+    run(u"function g() { return 'g' }\ndim y = 'y'\nfunction assist() { return 'h' }\ndim x = "
         u"'x'\n");
     EXPECT_EQ(call(script, u"f"), "'g'");
     EXPECT_EQ(call(script, u"h"), "'y'");
