@@ -109,6 +109,19 @@ TEST_F(ContentInScript, HoldsAnObjectUntilItIsReleased)
     EXPECT_EQ(KVL_GetError(host.handle())->code, 16u);
 }
 
+TEST_F(ContentInScript, TakesAClassNameForAnEmptyObjectOfThatClass)
+{
+    ASSERT_TRUE(
+        host.compile("class A {}\n"
+                     "function probe() { return kept.className + kept.isNull + kept.type }\n"));
+    Record name, copy;
+    KVL_InsertClassName(&name, u"A");
+    KVL_CopyContent(&copy, &name);
+    ASSERT_EQ(copy.tag, kvlClassName);
+    ASSERT_EQ(set(script, u"kept", copy), kvlOk);
+    EXPECT_EQ(call(script, u"probe"), "'A1object'");
+}
+
 TEST_F(ContentInScript, KeepsItsOwnCopyOfBorrowedBytes)
 {
     uint8_t bytes[] = {1, 2};

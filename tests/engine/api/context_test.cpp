@@ -73,13 +73,16 @@ TEST_F(Context, ReportsAFunctionThatIsMissing)
 }
 
 // The filter is asked again when the code runs, so that a host may narrow it after the compile.
-TEST_F(Context, RefusesANewThatTheFilterNoLongerAdmits)
+TEST_F(Context, RefusesAClassThatTheFilterNoLongerAdmits)
 {
-    run(u"class A {}\nfunction make() {\n return new A\n}\n");
-    EXPECT_EQ(call(script, u"make"), "A");
+    run(u"class A {\n static dim n = 1\n}\nfunction make() {\n return new A\n}\n"
+        u"function count() { return A.n }\n");
+    EXPECT_EQ(call(script, u"make") + call(script, u"count"), "A1");
     ASSERT_EQ(KVL_SetClassAccessFilter(context, u"-;A"), kvlOk);
     EXPECT_EQ(call(script, u"make"), "failed");
-    EXPECT_EQ(error(), "26 Error finding class name in line 2");
+    EXPECT_EQ(error(), "26 Error finding class name in line 4");
+    EXPECT_EQ(call(script, u"count"), "failed");
+    EXPECT_EQ(error(), "7 Variable not found in line 6");
 }
 
 TEST_F(Context, CompilesAddUpUntilTheyAreCleared)
@@ -280,6 +283,46 @@ TEST_F(Context, AnOwnerInAnotherContextMayGoFirst)
     EXPECT_EQ(get(otherScript, u"rung"), "5");
     KVL_ReleaseContext(other);
     EXPECT_EQ(call(bell.data.object, u"press"), "'pressed'");
+}
+
+// Names that were missing at the first calls are found once a later compile has added them.
+TEST_F(Context, FindsWhatALaterCompileAdds)
+{
+    run(u"class A {\n function m() { return assist() + x }\n}\ndim a = new A\nfunction f() { "
+        u"return g() }\nfunction h() { return y }\nfunction k() { return a.m() }\n");
+    EXPECT_EQ(call(script, u"f"), "failed");
+    EXPECT_EQ(call(script, u"h"), "failed");
+    EXPECT_EQ(call(script, u"k"), "failed");
+    run(u"function g() { return 'g' }\ndim y = 'y'\nfunction assist() { return 'h' }\ndim x = "
+        u"'x'\n");
+    EXPECT_EQ(call(script, u"f"), "'g'");
+    EXPECT_EQ(call(script, u"h"), "'y'");
+    EXPECT_EQ(call(script, u"k"), "'hx'");
+}
+
+// An object runs in its own script, wherever it is used; once that script has gone it is missing.
+TEST_F(Context, LendsObjectsToAnotherContext)
+{
+    run(u"class Bell {\n dim n = 2\n function press() { n++; return n }\n"
+        u" property tone {\n  get { return n * 10 }\n  set { n = value }\n }\n}\n"
+        u"dim bell = new Bell\nfunction rung() { return bell.n }\n");
+    KVL_Context* other = KVL_CreateContext();
+    KVL_Object* otherScript = KVL_ContextObject(other);
+    ASSERT_EQ(KVL_Compile(other, u"dim lent\nfunction use() { return lent.press() }\n"
+                                 u"function tune() { lent.tone = 4; return lent.tone }\n"),
+              kvlOk);
+    ASSERT_EQ(KVL_Call(otherScript, nullptr), kvlOk);
+    Record bell;
+    ASSERT_EQ(KVL_GetProperty(script, u"bell", &bell, nullptr), kvlOk);
+    ASSERT_EQ(set(otherScript, u"lent", bell), kvlOk);
+    EXPECT_EQ(call(otherScript, u"use"), "3");
+    EXPECT_EQ(call(otherScript, u"tune"), "40");
+    EXPECT_EQ(call(script, u"rung"), "4");
+
+    KVL_ReleaseContext(std::exchange(context, nullptr));
+    EXPECT_EQ(call(otherScript, u"use"), "failed");
+    EXPECT_EQ(KVL_GetError(other)->code, 16u);
+    KVL_ReleaseContext(other);
 }
 
 TEST_F(Context, SurvivesEndlessRecursionThroughTheHost)
