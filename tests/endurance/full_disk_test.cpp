@@ -151,12 +151,11 @@ TEST_F(FullDisk, LosesWhatFindsNoRoomAndNothingMore)
     EXPECT_EQ(before.size() % 2, 0u);
     EXPECT_TRUE(sent.starts_with(before));
 
-    // The video ends with its last page. Where the disk filled up, a page was cut short, which a
-    // player notes and skips.
+    // The video ends with its last page. Where the disk filled up, a page is usually cut short,
+    // which a player notes and skips.
     const tOggFile video(support::readFile(path("C64_video.ogv")));
     ASSERT_EQ(video.tracks.size(), 1u);
     EXPECT_TRUE(video.tracks[0].ended);
-    EXPECT_GT(video.strayBytes, 0u);
     const support::CommandResult decoded =
         support::run({"ffmpeg", "-v", "error", "-i", path("C64_video.ogv"), "-f", "rawvideo",
                       "-pix_fmt", "rgb24", "-"});

@@ -209,21 +209,22 @@ TEST_F(Soak, AnHourOfEverythingLeavesNothingBehind)
 // Every plugin is started, put to work and ended, in a machine that goes with it.
 void loadAndUnloadAll(uint16_t modemPort)
 {
-    CMachine machine, second;
-    machine.trace = second.trace = emuhost::Trace::off;
+    CMachine machine, expansion;
+    machine.trace = expansion.trace = emuhost::Trace::off;
     machine.hostRecord.commandLine = "--script-file soak.kvx";
     dialbox::listenOn(machine.load("dialbox"), modemPort);
     for (const char* name : {"reelcast", "loopshot", "cuebridge"})
         machine.load(name);
-    second.load("memvault");
+    expansion.load("memvault");
 
+    // The recording is still running when the machine goes.
     machine.pressKey(emxKeyInsert);
     for (int frame = 0; frame < 10; ++frame) {
         machine.runFrame();
-        second.runFrame();
+        expansion.runFrame();
     }
-    machine.loadSnapshot(machine.saveSnapshot());
-    second.loadSnapshot(second.saveSnapshot());
+    EXPECT_TRUE(machine.loadSnapshot(machine.saveSnapshot()));
+    EXPECT_TRUE(expansion.loadSnapshot(expansion.saveSnapshot()));
 }
 
 TEST(SoakLoading, AHundredLoadsLeaveNothingBehind)
