@@ -43,7 +43,8 @@ TEST_F(Modem, OpensTheBrowserEachTimeThePageIsSwitchedOn)
 }
 
 // socat stands for a terminal program on the network. It writes all it has at once and keeps the
-// connection open, since the modem takes the end of a client's data for the end of its call.
+// connection open, since the modem takes the end of a client's data for the end of its call. Like
+// the other clients here it tries again until the modem listens.
 class Socat : public Modem, public testing::WithParamInterface<bool> {};
 
 INSTANTIATE_TEST_SUITE_P(, Socat, testing::Bool(),
@@ -56,7 +57,9 @@ TEST_P(Socat, CarriesAllBytesBothWays)
     const std::string bytes = allBytes();
     const std::string reversed(bytes.rbegin(), bytes.rend());
     const support::Command socat(
-        {"socat", "-,ignoreeof", "TCP:127.0.0.1:" + std::to_string(modemPort)}, bytes);
+        {"socat", "-,ignoreeof",
+         "TCP:127.0.0.1:" + std::to_string(modemPort) + ",retry=300,interval=0.1"},
+        bytes);
     unsent = reversed;
     EXPECT_TRUE(runUntil([&] {
         return std::min(heard.size(), socat.output().size()) >= bytes.size();
