@@ -88,6 +88,11 @@ TEST_F(Cartridge, SavesItsRegistersAndTheUsedRam)
     transfer(stash, 0x1000, 0x030201, 2);
     EXPECT_EQ(saveInto(69), 70u);
 
+    // A missing buffer has no room, whatever its stated size.
+    for (const int kind : {emxSnapshotSave, emxSnapshotLoad})
+        EXPECT_EQ(plugin.call(&emuhost::tExports::pluginSnapshot, kind, nullptr, 100u),
+                  kind == emxSnapshotSave ? 70u : 0u);
+
     Bytes expected = {0x89, 0x7A, 0x4B, 0xDE, 2, 0, 0, 0, 0, 0,    0,
                       0,    44,   0,    0,    0, 2, 0, 0, 0, //
                       1,    2,    3,    0,                   //
