@@ -74,6 +74,28 @@ TEST_F(Modem, RoutesBothPages)
     EXPECT_EQ(pages(), std::pair(nothing, nothing));
 }
 
+// A monitor's reads have all their effects on the ACIA, and none on the expansion unit.
+TEST_F(Modem, OnlyTheUnitKnowsReadsWithoutEffects)
+{
+    const bool& irq = machine.interruptLines[emxLineIrq];
+    const bool& nmi = machine.interruptLines[emxLineNmi];
+    machine.write(0xDE00, 'x');
+    machine.clock(2080);
+    ASSERT_TRUE(nmi);
+    EXPECT_EQ(machine.read(0xDE01, true), 0x90);
+    EXPECT_FALSE(nmi);
+    EXPECT_EQ(machine.read(0xDE01, true), 0x10);
+
+    for (const auto& [address, value] : {std::pair{0xDF09, 0xC0}, {0xDF07, 1}, {0xDF08, 0}})
+        machine.write(uint16_t(address), uint8_t(value));
+    machine.write(0xDF01, 0x90);
+    EXPECT_EQ(machine.read(0xDF00, true), 0xD0);
+    EXPECT_TRUE(irq);
+    EXPECT_EQ(machine.read(0xDF00), 0xD0);
+    EXPECT_FALSE(irq);
+    EXPECT_EQ(machine.read(0xDF00), 0x10);
+}
+
 TEST_F(Modem, PageServesConnectionsInTurnAndForgetsEach)
 {
     plugin.choose("Web Config", "ON");
