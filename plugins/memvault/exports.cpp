@@ -37,7 +37,7 @@ void EMX_Deinitialize()
 
 int EMX_Configuration(int command, tPluginConfig* config)
 {
-    if (expansion)
+    if (expansion && config)
         plugin::guarded([&] { expansion->configure(command, *config); });
     return 0;
 }

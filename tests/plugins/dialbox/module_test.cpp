@@ -23,7 +23,9 @@ TEST_F(Modem, IntroducesItselfAndCanStartAgain)
     EXPECT_EQ(describe(plugin.settings()),
               "RS232 AICA=ON/2 RS232 UserPort=OFF/2 REU1750 RAM=ON/2 Web Config=OFF/2 ");
     EXPECT_EQ(plugin.call(&tExports::getUserPort), 0xFFFF);
-    EXPECT_EQ(plugin.call(&tExports::configuration, 7, nullptr), 7);
+    for (const int command :
+         std::initializer_list<int>{emxConfigDescribe, emxConfigApply, emxConfigRefresh, 7})
+        EXPECT_EQ(plugin.call(&tExports::configuration, command, nullptr), command);
     EXPECT_EQ(plugin.watched.count(), 0x200u);
 
     Client client = connect(modemPort);

@@ -37,6 +37,12 @@ TEST_F(Cartridge, OnlyAChangeOfModeClearsTheRam)
         EXPECT_EQ(fillLevel(), "2 KBytes");
     }
 
+    // Without a record there is nothing to describe or apply.
+    for (const int command :
+         std::initializer_list<int>{emxConfigDescribe, emxConfigApply, emxConfigRefresh, 7})
+        EXPECT_EQ(plugin.call(&emuhost::tExports::configuration, command, nullptr), 0);
+    EXPECT_EQ(fillLevel(), "2 KBytes");
+
     machine.takeCalls();
     for (const char* mode : {"GeoRAM 2MB", "None", "REU1750 512kB"})
         choose(mode);
