@@ -98,6 +98,23 @@ TEST_F(Modem, OnlyTheUnitKnowsReadsWithoutEffects)
     EXPECT_EQ(machine.read(0xDF00), 0x10);
 }
 
+// Switched off, the unit keeps its registers but does not watch for the store that starts it.
+TEST_F(Modem, AnArmedUnitWaitsWhileSwitchedOff)
+{
+    machine.variables["cpu_program"] = 0x0800;
+    std::ranges::copy(std::array<uint8_t, 3>{0x8D, 0x00, 0xFF}, machine.ram.begin() + 0x0800);
+    machine.write(0xDF07, 1);
+    machine.write(0xDF08, 0);
+    machine.write(0xDF01, 0x80);
+
+    plugin.choose("REU1750 RAM", "OFF");
+    machine.clock(100);
+    plugin.choose("REU1750 RAM", "ON");
+    EXPECT_EQ(machine.read(0xDF01), 0x80);
+    machine.clock(100);
+    EXPECT_EQ(machine.read(0xDF01), 0x10);
+}
+
 TEST_F(Modem, PageServesConnectionsInTurnAndForgetsEach)
 {
     plugin.choose("Web Config", "ON");
