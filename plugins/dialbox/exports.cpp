@@ -69,7 +69,7 @@ void EMX_SetUserPort(int lines, uint32_t cycles)
 
 int EMX_Configuration(int command, tPluginConfig* config)
 {
-    if (!instance)
+    if (!instance || !config)
         return command;
 
     switch (command) {

@@ -37,7 +37,7 @@ void EMX_Deinitialize()
 
 int EMX_Configuration(int command, tPluginConfig* config)
 {
-    if (expansion)
+    if (expansion && config)
         plugin::guarded([&] { expansion->configure(command, *config); });
     return 0;
 }
@@ -61,7 +61,7 @@ uint32_t EMX_PluginSnapshot(int kind, void* buffer, uint32_t size)
     if (!expansion)
         return 0;
 
-    const std::span block(static_cast<uint8_t*>(buffer), size);
+    const std::span block(static_cast<uint8_t*>(buffer), buffer ? size : 0);
     if (kind != emxSnapshotLoad)
         return expansion->save(block);
     plugin::guarded([&] { expansion->load(block); });

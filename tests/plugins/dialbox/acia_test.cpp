@@ -64,6 +64,29 @@ TEST_F(Acia, MovesAByteInTheTimeOfItsSpeed)
     }
 }
 
+// Ten bits of a microsecond each per byte, the microseconds of a bit rounded down.
+TEST_F(Acia, TakesEverySpeedFromItsTables)
+{
+    const int32_t byControl[] = {40,   133330, 90900, 74070, 66660, 33330, 16660, 8330,
+                                 4160, 2770,   2080,  1380,  1040,  690,   520,   260};
+    for (uint8_t speed = 0; speed < std::size(byControl); ++speed) {
+        acia.writeRegister(control, 0x10 | speed);
+        EXPECT_EQ(state.cyclesPerByte, byControl[speed]) << int(speed);
+    }
+    const int32_t byExtendedSpeed[] = {40, 80, 170, 340};
+    for (uint8_t speed = 0; speed < std::size(byExtendedSpeed); ++speed) {
+        acia.writeRegister(control, 0x10);
+        acia.writeRegister(extendedSpeed, 0xFC | speed);
+        EXPECT_EQ(state.cyclesPerByte, byExtendedSpeed[speed]) << int(speed);
+    }
+
+    // Only while the control register leaves the speed to it.
+    acia.writeRegister(control, 0x1F);
+    acia.writeRegister(extendedSpeed, 0);
+    EXPECT_EQ(state.cyclesPerByte, 260);
+    EXPECT_EQ(acia.readRegister(extendedSpeed), 0xFB);
+}
+
 TEST_F(Acia, InterruptsOnceUntilTheStatusIsRead)
 {
     acia.receive(asBytes("ab"));

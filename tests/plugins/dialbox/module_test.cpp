@@ -23,7 +23,9 @@ TEST_F(Modem, IntroducesItselfAndCanStartAgain)
     EXPECT_EQ(describe(plugin.settings()),
               "RS232 AICA=ON/2 RS232 UserPort=OFF/2 REU1750 RAM=ON/2 Web Config=OFF/2 ");
     EXPECT_EQ(plugin.call(&tExports::getUserPort), 0xFFFF);
-    EXPECT_EQ(plugin.call(&tExports::configuration, 7, nullptr), 7);
+    for (const int command :
+         std::initializer_list<int>{emxConfigDescribe, emxConfigApply, emxConfigRefresh, 7})
+        EXPECT_EQ(plugin.call(&tExports::configuration, command, nullptr), command);
     EXPECT_EQ(plugin.watched.count(), 0x200u);
 
     Client client = connect(modemPort);
@@ -72,6 +74,45 @@ TEST_F(Modem, RoutesBothPages)
     EXPECT_EQ(pages(), std::pair(nothing, reuLow));
     plugin.choose("REU1750 RAM", "OFF");
     EXPECT_EQ(pages(), std::pair(nothing, nothing));
+}
+
+// A monitor's reads have all their effects on the ACIA, and none on the expansion unit.
+TEST_F(Modem, OnlyTheUnitKnowsReadsWithoutEffects)
+{
+    const bool& irq = machine.interruptLines[emxLineIrq];
+    const bool& nmi = machine.interruptLines[emxLineNmi];
+    machine.write(0xDE00, 'x');
+    machine.clock(2080);
+    ASSERT_TRUE(nmi);
+    EXPECT_EQ(machine.read(0xDE01, true), 0x90);
+    EXPECT_FALSE(nmi);
+    EXPECT_EQ(machine.read(0xDE01, true), 0x10);
+
+    for (const auto& [address, value] : {std::pair{0xDF09, 0xC0}, {0xDF07, 1}, {0xDF08, 0}})
+        machine.write(uint16_t(address), uint8_t(value));
+    machine.write(0xDF01, 0x90);
+    EXPECT_EQ(machine.read(0xDF00, true), 0xD0);
+    EXPECT_TRUE(irq);
+    EXPECT_EQ(machine.read(0xDF00), 0xD0);
+    EXPECT_FALSE(irq);
+    EXPECT_EQ(machine.read(0xDF00), 0x10);
+}
+
+// Switched off, the unit keeps its registers but does not watch for the store that starts it.
+TEST_F(Modem, AnArmedUnitWaitsWhileSwitchedOff)
+{
+    machine.variables["cpu_program"] = 0x0800;
+    std::ranges::copy(std::array<uint8_t, 3>{0x8D, 0x00, 0xFF}, machine.ram.begin() + 0x0800);
+    machine.write(0xDF07, 1);
+    machine.write(0xDF08, 0);
+    machine.write(0xDF01, 0x80);
+
+    plugin.choose("REU1750 RAM", "OFF");
+    machine.clock(100);
+    plugin.choose("REU1750 RAM", "ON");
+    EXPECT_EQ(machine.read(0xDF01), 0x80);
+    machine.clock(100);
+    EXPECT_EQ(machine.read(0xDF01), 0x10);
 }
 
 TEST_F(Modem, PageServesConnectionsInTurnAndForgetsEach)

@@ -69,6 +69,11 @@ TEST(FreshModem, SavesTheStoredFormat)
     Block tooSmall(2827, 0xAA);
     EXPECT_EQ(plugin.call(&emuhost::tExports::pluginSnapshot, 2, tooSmall.data(), 2827), 2828u);
     EXPECT_EQ(tooSmall, Block(2827, 0xAA));
+
+    // A missing buffer has no room, whatever its stated size.
+    for (const int kind : {emxSnapshotSave, emxSnapshotLoad})
+        EXPECT_EQ(plugin.call(&emuhost::tExports::pluginSnapshot, kind, nullptr, 3000u),
+                  kind == emxSnapshotSave ? 2828u : 0u);
 }
 
 TEST_F(Snapshot, RestoresRamAndBytesUnderWay)

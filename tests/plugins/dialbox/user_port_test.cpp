@@ -99,9 +99,11 @@ TEST_F(UserPort, WaitsForRtsAndThenAnswersForGood)
 
 TEST_F(UserPort, TakesItsSpeedFromTheControlByte)
 {
-    for (const auto& [control, cycles] : {std::pair{0, 0}, {1, 19704}, {6, 3284}, {15, 410}}) {
+    const int32_t cyclesPerBit[] = {0,   19704, 13136, 8956, 7298, 6568, 3284, 1642,
+                                    821, 547,   410,   410,  410,  410,  410,  410};
+    for (uint8_t control = 0; control < std::size(cyclesPerBit); ++control) {
         state.applyKernalBytes(control, 0);
-        EXPECT_EQ(state.cyclesPerBit, cycles);
+        EXPECT_EQ(state.cyclesPerBit, cyclesPerBit[control]) << int(control);
     }
 }
 

@@ -37,6 +37,12 @@ TEST_F(Cartridge, OnlyAChangeOfModeClearsTheRam)
         EXPECT_EQ(fillLevel(), "2 KBytes");
     }
 
+    // Without a record there is nothing to describe or apply.
+    for (const int command :
+         std::initializer_list<int>{emxConfigDescribe, emxConfigApply, emxConfigRefresh, 7})
+        EXPECT_EQ(plugin.call(&emuhost::tExports::configuration, command, nullptr), 0);
+    EXPECT_EQ(fillLevel(), "2 KBytes");
+
     machine.takeCalls();
     for (const char* mode : {"GeoRAM 2MB", "None", "REU1750 512kB"})
         choose(mode);
@@ -87,6 +93,11 @@ TEST_F(Cartridge, SavesItsRegistersAndTheUsedRam)
     put(0x1000, {0xAA, 0xBB});
     transfer(stash, 0x1000, 0x030201, 2);
     EXPECT_EQ(saveInto(69), 70u);
+
+    // A missing buffer has no room, whatever its stated size.
+    for (const int kind : {emxSnapshotSave, emxSnapshotLoad})
+        EXPECT_EQ(plugin.call(&emuhost::tExports::pluginSnapshot, kind, nullptr, 100u),
+                  kind == emxSnapshotSave ? 70u : 0u);
 
     Bytes expected = {0x89, 0x7A, 0x4B, 0xDE, 2, 0, 0, 0, 0, 0,    0,
                       0,    44,   0,    0,    0, 2, 0, 0, 0, //

@@ -1,5 +1,7 @@
 #include "tests/plugins/memvault/fixture.h"
 
+#include <set>
+
 namespace {
 
 using Reu = Cartridge;
@@ -157,6 +159,23 @@ TEST_F(Reu, AnArmedTransferWaitsForAStoreToFF00)
     machine.variables["cpu_program"] = 0x0800;
     EXPECT_TRUE(runsAt({0x8D, 0x00, 0xFF}));
     EXPECT_EQ(stored(0, 3), (Bytes{0x8D, 0x00, 0xFF}));
+}
+
+// Stores, read-modify-writes and arithmetic with an absolute operand start it; loads, compares,
+// BIT and jumps do not.
+TEST_F(Reu, OnlyTwentyOneInstructionsStartAnArmedTransfer)
+{
+    const std::set<uint8_t> starters = {0x0D, 0x0E, 0x0F, 0x2D, 0x2E, 0x2F, 0x4D,
+                                        0x4E, 0x4F, 0x6D, 0x6E, 0x6F, 0x8C, 0x8D,
+                                        0x8E, 0x8F, 0xCE, 0xCF, 0xED, 0xEE, 0xEF};
+    machine.variables["cpu_program"] = 0x0800;
+    for (int opcode = 0; opcode < 0x100; ++opcode) {
+        SCOPED_TRACE(opcode);
+        put(0x0800, {uint8_t(opcode), 0x00, 0xFF});
+        transfer(0x80, 0x1000, 0, 1);
+        machine.clock(1);
+        EXPECT_EQ(machine.read(command) == 0x10, starters.contains(uint8_t(opcode)));
+    }
 }
 
 } // namespace
