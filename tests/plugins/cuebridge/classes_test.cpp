@@ -67,6 +67,8 @@ TEST_F(Classes, ADeviceIsSelectedOnlyForTheAccess)
             {"absent.cpu.a = 1", "", "selectDevice(4);selectDevice(4);"},
             {"print(drive.isAvailable, absent.isAvailable)", "(true, false);",
              "selectDevice(1);selectDevice(0);selectDevice(4);"},
+            {"print(emulation.floppy9.isAvailable, emulation.floppy10.isAvailable)",
+             "(false, false);", "selectDevice(2);selectDevice(3);"},
         },
         preamble);
 }
@@ -116,6 +118,32 @@ TEST_F(Classes, ViewsTakeRangesAndRefuseNonsense)
             {"drive.mem.cartridge[0] = 1", refusedAction},
         },
         preamble);
+}
+
+// Nothing beyond a refused byte may be touched, and the host's refusal of the state is no text.
+TEST_F(Classes, ARangeEndsAtTheFirstByteThatTheHostRefuses)
+{
+    static std::vector<int> reads, writes;
+    constexpr int firstRefused = 2;
+    machine.hostRecord.readByteTyped = [](uint16_t address, uint8_t* value, int, int, int) {
+        reads.push_back(address);
+        if (address >= firstRefused)
+            return 1;
+        *value = 7;
+        return 0;
+    };
+    machine.hostRecord.writeByteTyped = [](uint16_t address, uint8_t, int, int) {
+        writes.push_back(address);
+        return address >= firstRefused ? 1 : 0;
+    };
+    machine.hostRecord.getCpuState = failing;
+    expectCases({{"print(mem.ram[0, 4], cpu.command)", "(<7 7 0 0>, undef);"}}, preamble);
+    EXPECT_EQ(reads, (std::vector{0, 1, 2}));
+
+    reads.clear();
+    expectCases({{"mem.chip[0, 4] = 1", ""}}, preamble);
+    EXPECT_EQ(writes, (std::vector{0, 1, 2}));
+    EXPECT_EQ(reads, (std::vector{0, 1, 2}));
 }
 
 TEST_F(Classes, OnlyTheComputersBoardHasPorts)

@@ -203,8 +203,10 @@ TEST_F(Events, SerialRequestsAreServedFromWhatIsPending)
 {
     ASSERT_TRUE(start(R"(
         dim answers = (bytes(1, 2, 3), false), 0, (bytes(4, 5, 6), true), bytes(7, 8)
+        answers.pushBack((bytes(9, 9, 9), true)); answers.pushBack(bytes(10, 11))
         dim asked = 0
-        function SerialRequestData(channel) { return answers[asked++] })"));
+        function SerialRequestData(channel) { return answers[asked++] })"))
+        << output();
     const auto request = [&](int channel, int max) {
         Bytes bytes(2);
         int last = -1;
@@ -217,6 +219,11 @@ TEST_F(Events, SerialRequestsAreServedFromWhatIsPending)
     EXPECT_EQ(request(0, -1), std::pair(Bytes{}, -1));
     for (const auto& answer : expected)
         EXPECT_EQ(request(0, 2), answer);
+
+    // Opening the channel again forgets what was left of the last answer.
+    EXPECT_EQ(request(0, 2), std::pair(Bytes{9, 9}, 0));
+    call(&tExports::serialOpenChannel, 0, nullptr, 0, 0);
+    EXPECT_EQ(request(0, 2), std::pair(Bytes{10, 11}, 1));
     EXPECT_EQ(output(), "");
 }
 
@@ -272,6 +279,12 @@ TEST_F(Events, TheScriptSuppliesACartridge)
             EXPECT_EQ(Bytes(image, image + emxCartridgeSize), padded);
         }
     }
+
+    // Without the function, the host's values are left alone.
+    ASSERT_TRUE(start(""));
+    int mode = -1, flag = -1;
+    EXPECT_EQ(call(&tExports::initCartridge, &mode, &flag), nullptr);
+    EXPECT_EQ(std::pair(mode, flag), std::pair(-1, -1));
 }
 
 TEST_F(Events, TheScriptAddsSettings)

@@ -40,9 +40,21 @@ TEST_F(Startup, RefusesARecordOfAnotherSize)
 TEST_F(Startup, TheScriptsNameIsTheRestOfTheCommandLine)
 {
     const PluginFile file("two words.kvx", "event textOut(); textOut('found')");
-    machine.commandLine = "emulator -x --script-file two words.kvx";
-    EXPECT_TRUE(plugin.initialize());
-    EXPECT_EQ(output(), "found;");
+    const struct {
+        std::string commandLine;
+        bool found;
+    } cases[] = {
+        {"emulator -x --script-file two words.kvx", true},
+        // Even a name that is absolute lies in the plugin's folder.
+        {"emulator --script-file " KORVANE_BINARY_DIR "/two words.kvx", false},
+        {"emulator --script-file two words.kvx --script-debug", false},
+    };
+    for (const auto& expected : cases) {
+        plugin.deinitialize();
+        machine.commandLine = expected.commandLine;
+        EXPECT_EQ(plugin.initialize(), expected.found) << expected.commandLine;
+        EXPECT_EQ(output(), expected.found ? "found;" : "") << expected.commandLine;
+    }
 }
 
 TEST_F(Startup, ShowsWhyAScriptDoesNotStart)

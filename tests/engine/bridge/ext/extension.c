@@ -20,6 +20,7 @@ const KVL_Char* KVPL_ClassDependencies(void)
 }
 #endif
 
+#ifndef WITHOUT_REGISTER
 // Refuses names with an "M" at the first attempt, and those with an "X" or with its own letter
 // always.
 int KVPL_RegisterClass(const KVL_Char* name, KVL_Object* userClass)
@@ -29,6 +30,7 @@ int KVPL_RegisterClass(const KVL_Char* name, KVL_Object* userClass)
         !userClass || name[0] == 'X' || name[0] == TAG[0] || (name[0] == 'M' && attempts++ == 0);
     return refused ? kvplUnknownClass : kvlOk;
 }
+#endif
 
 KVPL_EXPORT const char* tag(void)
 {

@@ -63,8 +63,8 @@ protected:
 
 TEST_F(ExternalImport, ListsWhatTheAcceptedLibrariesOffer)
 {
-    EXPECT_EQ(listing(), "ext.Car\r\next.Exactly31UnitsLongIsThisOneName\r\next.Moody\r\n"
-                         "ext.SHARED\r\next.Wheel\r\n");
+    EXPECT_EQ(listing(), "ext.Car\r\next.Exactly31UnitsLongIsThisOneName\r\next.Kept\r\n"
+                         "ext.Many\r\next.Moody\r\next.SHARED\r\next.Wheel\r\n");
     EXPECT_EQ(platform::toUtf8(import->dependencies()), "Car:Wheel;Wheel:Car");
     EXPECT_EQ(liveClasses, 0);
 }
