@@ -25,6 +25,7 @@ TEST_F(Reelcast, IntroducesItselfAndRefusesAForeignRecord)
     ++machine.hostRecord.size;
     ASSERT_TRUE(plugin.initialize());
     EXPECT_STREQ(plugin.record.pluginName, "Video Plugin");
+    EXPECT_STREQ(plugin.record.pluginVersion, "1.1");
     EXPECT_EQ(plugin.record.ignoreFlags, 7u);
     EXPECT_EQ(machine.takeTexts(), std::vector{"Press \"INSERT\" key to start/stop recording"s});
 }
@@ -72,7 +73,18 @@ TEST_F(Reelcast, AChosenQualityHoldsFromTheNextStartToTheDeinitialising)
         return theoraQuality(recorded());
     };
 
-    ASSERT_TRUE(plugin.choose("Video Quality", "Low"));
+    // Each choice is made during a recording, which goes on with the quality that it began with.
+    int previous = 48;
+    for (const auto& [option, quality] :
+         {std::pair("High", 54), {"Max", 63}, {"Default", 48}, {"Low", 12}}) {
+        pressInsert();
+        ASSERT_TRUE(plugin.choose("Video Quality", option));
+        pressInsert();
+        EXPECT_EQ(theoraQuality(recorded()), previous) << option;
+        EXPECT_EQ(recordedQuality(), quality) << option;
+        previous = quality;
+    }
+
     tPluginConfig config = plugin.settings();
     EXPECT_EQ(config.items[0].selected, 0u);
     config.items[0].selected = 4;
