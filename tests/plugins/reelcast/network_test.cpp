@@ -69,6 +69,20 @@ TEST(ClientList, HearsOnlyRegisteredClients)
     EXPECT_EQ(keys, std::vector{4});
 }
 
+TEST_F(Reelcast, NetworkInputTakesEachFieldFromItsBits)
+{
+    load(); // The host takes a callback to come from the plugin that it called last.
+    CNetworkInput input;
+    input.add({Command::key, 0x80FEDCBA});
+    input.add({Command::key, 0x7F000041});
+    input.add({Command::joystick, 0xFFFF8001});
+    input.advance(10000, machine.hostRecord);
+    EXPECT_EQ(machine.takeCalls(),
+              (Texts{"sendKey(16702650, 1)", "sendKey(65, 0)", "sendJoystick(65535, 32769)"}));
+    input.advance(10000, machine.hostRecord);
+    EXPECT_EQ(machine.takeCalls(), Texts{"sendKey(65, 0)"});
+}
+
 TEST(EncNet, CutsEachWriteIntoDatagrams)
 {
     const uint16_t port = CUdpClient::freePort();
