@@ -137,4 +137,34 @@ TEST_F(Reelcast, AClientGetsPagesAndControlsTheMachine)
     EXPECT_FALSE(std::filesystem::exists(videoPath));
 }
 
+// The host that comes next must not hear what the clients of the one before sent.
+TEST_F(Reelcast, DeinitialisingDropsTheInputOnItsWay)
+{
+    const uint16_t port = CUdpClient::freePort();
+    emuhost::CPlugin& plugin = load("--network-video=127.0.0.1:" + std::to_string(port));
+    CUdpClient player;
+    player.send(port, Command::join);
+    player.send(port, Command::key, 0xC0000041);
+    player.send(port, Command::joystick, 0x00010010);
+    ASSERT_TRUE(waitUntil([&] {
+        showNoise();
+        return player.received().size() > 1;
+    }));
+    machine.clock(10000);
+    EXPECT_EQ(machine.takeCalls(), (Texts{"sendKey(65, 1)", "sendJoystick(1, 16)"}));
+
+    // This one waits for the next step, as the release does.
+    player.send(port, Command::joystick, 0x00020020);
+    CUdpClient witness;
+    witness.send(port, Command::join);
+    ASSERT_TRUE(waitUntil([&] {
+        showNoise();
+        return !witness.received().empty();
+    }));
+    plugin.deinitialize();
+    ASSERT_TRUE(plugin.initialize());
+    machine.clock(10000);
+    EXPECT_EQ(machine.takeCalls(), Texts{});
+}
+
 } // namespace
