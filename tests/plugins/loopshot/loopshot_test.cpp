@@ -206,6 +206,7 @@ TEST_F(Loopshot, SettingsActAtTheNextStart)
     pressInsert();
     const std::string gif = readFile(gifPath);
     EXPECT_EQ(numberAt<uint16_t>(gif, loopCountOffset), 100);
+    EXPECT_EQ(gif.substr(6, 4), "\0\0\0\0"s); // No picture, no size.
     EXPECT_EQ(framesOf(gif), Frames{});
 }
 

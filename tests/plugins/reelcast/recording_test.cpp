@@ -53,7 +53,7 @@ TEST_F(Reelcast, AnEmptyRecordingHasItsHeadersAndItsEnds)
 
 TEST_F(Reelcast, TakesTheQualityFromTheCommandLine)
 {
-    const std::pair<std::string, int> cases[] = {{"63", 63}, {"7 x", 7}, {"100", 10},
+    const std::pair<std::string, int> cases[] = {{"63", 63}, {"99", 63}, {"7 x", 7}, {"100", 10},
                                                  {"0", 48},  {"x", 48},  {"", 48}};
     for (const auto& [text, quality] : cases) {
         emuhost::CPlugin& plugin = load("emu --no-audio --video-quality=" + text);
