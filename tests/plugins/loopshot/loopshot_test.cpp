@@ -193,6 +193,19 @@ TEST_F(Loopshot, IgnoresPicturesThatDoNotFit)
     EXPECT_EQ(framesOf(readFile(gifPath)), Frames{"4x2+0+0 after 0"});
 }
 
+TEST_F(Loopshot, LoopsAsOftenAsChosen)
+{
+    const std::pair<const char*, int> cases[] = {{"1", 1},     {"2", 2},           {"3", 3},
+                                                 {"4", 4},     {"5", 5},           {"10", 10},
+                                                 {"100", 100}, {"infinite", 65535}};
+    for (const auto& [option, loopCount] : cases) {
+        ASSERT_TRUE(plugin.choose("Repetitions", option));
+        pressInsert();
+        pressInsert();
+        EXPECT_EQ(numberAt<uint16_t>(readFile(gifPath), loopCountOffset), loopCount) << option;
+    }
+}
+
 TEST_F(Loopshot, SettingsActAtTheNextStart)
 {
     plugin.choose("Repetitions", "10");
