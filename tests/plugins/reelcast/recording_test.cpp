@@ -51,6 +51,22 @@ TEST_F(Reelcast, AnEmptyRecordingHasItsHeadersAndItsEnds)
     EXPECT_TRUE(file.tracks[1].identification.starts_with("\1vorbis\0\0\0\0\1\x44\xAC\0\0"s));
 }
 
+TEST_F(Reelcast, KeepsThePictureSizeThatTheHostNoLongerTells)
+{
+    emuhost::CPlugin& plugin = load();
+    setVideoMode(370, 258, 25);
+    pressInsert();
+    pressInsert();
+
+    machine.variables["pixelWidth"] = 0;
+    machine.variables.erase("pixelHeight");
+    plugin.deinitialize();
+    ASSERT_TRUE(plugin.initialize());
+    pressInsert();
+    pressInsert();
+    EXPECT_EQ(recorded().tracks.at(0).identification.substr(14, 6), "\0\x01\x72\0\x01\x02"s);
+}
+
 TEST_F(Reelcast, TakesTheQualityFromTheCommandLine)
 {
     const std::pair<std::string, int> cases[] = {{"63", 63}, {"99", 63}, {"7 x", 7}, {"100", 10},
