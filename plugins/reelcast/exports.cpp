@@ -88,6 +88,8 @@ void EMX_Deinitialize()
 {
     // This cannot be left to the unloading: Windows lets no thread end during that.
     stopRecording();
+    // We may call the host no more, and the next one must not get these.
+    networkInput.drop();
     insertToggles = false;
     settings.videoQuality = defaultVideoQuality;
     settings.audio = false;

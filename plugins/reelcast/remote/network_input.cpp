@@ -24,6 +24,12 @@ void CNetworkInput::add(const tControlPacket& packet)
     packets.push_back(packet);
 }
 
+void CNetworkInput::drop()
+{
+    const std::lock_guard lock(mutex);
+    packets.clear();
+}
+
 void CNetworkInput::advance(uint32_t cycles, const tPluginHost& host)
 {
     inputCycles += cycles;

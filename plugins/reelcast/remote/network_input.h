@@ -15,6 +15,9 @@ public:
     // Takes a key or joystick packet, on any thread.
     void add(const tControlPacket& packet);
 
+    // Forgets what has gathered, for a host that is letting the plugin go.
+    void drop();
+
     // Lets emulated time pass; every 10,000 cycles the host gets what has gathered. With nothing
     // waiting it neither allocates nor calls the system.
     void advance(uint32_t cycles, const tPluginHost& host);

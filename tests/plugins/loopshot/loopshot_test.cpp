@@ -42,6 +42,7 @@ Frames framesOf(const std::string& gif)
 TEST_F(Loopshot, IntroducesItselfAndItsSettings)
 {
     EXPECT_STREQ(plugin.record.pluginName, "Quarn's GIF Plugin");
+    EXPECT_STREQ(plugin.record.pluginVersion, "1.1");
     EXPECT_EQ(plugin.record.serialDeviceNumber, 8);
     EXPECT_EQ(machine.takeTexts(), std::vector{"Press \"INSERT\" key to start/stop recording"s});
 
@@ -73,6 +74,29 @@ TEST_F(Loopshot, WritesTheseExactBytes)
     EXPECT_EQ(gif.substr(61), "\x21\xFF\x0BNETSCAPE2.0\3\1\xFF\xFF\0"
                               "\x21\xF9\4\4\0\0\0\0\x2C\0\0\0\0\2\0\2\0\0\7\5\x80\1\x82\1\x81\0"
                               "\x21\xF9\4\4\4\0\0\0\x2C\0\0\0\0\1\0\1\0\0\7\3\x80\1\x81\0;"s);
+}
+
+// 10,000 equal indices make strings of 2, 3, 4 and more of them, until 126 strings are known.
+TEST_F(Loopshot, StartsTheStringsAfreshBeforeTheCodesOutgrowEightBits)
+{
+    pressInsert();
+    capture(tImage(100, 100, palette[1]));
+    pressInsert();
+
+    const std::string gif = readFile(gifPath);
+    std::string codes;
+    for (size_t at = gifHeaderSize + 19; const size_t blockSize = static_cast<uint8_t>(gif.at(at));
+         at += blockSize + 1)
+        codes += gif.substr(at + 1, blockSize);
+
+    std::string expected = "\x80\1";
+    for (int code = 130; code <= 254; ++code)
+        expected += static_cast<char>(code);
+    expected += "\x80\1";
+    for (int code = 130; code <= 190; ++code)
+        expected += static_cast<char>(code);
+    expected += "\xAE\x81"; // The last 46 indices are a known string.
+    EXPECT_TRUE(codes == expected);
 }
 
 TEST_F(Loopshot, WritesOnlyTheRowsThatChanged)
@@ -126,6 +150,21 @@ TEST_F(Loopshot, ThinsThePicturesOutToTheFrameRate)
     }
 }
 
+TEST_F(Loopshot, CountsThePicturesOnFromOneRecordingToTheNext)
+{
+    for (int i = 0; i < 3; ++i)
+        show(tImage(2, 1, palette[1]));
+    pressInsert();
+    show(tImage(2, 1, palette[2]));
+    pressInsert();
+    EXPECT_EQ(framesOf(readFile(gifPath)), Frames{});
+
+    pressInsert();
+    show(tImage(2, 1, palette[3]));
+    pressInsert();
+    EXPECT_EQ(framesOf(readFile(gifPath)), Frames{"2x1+0+0 after 0"});
+}
+
 TEST_F(Loopshot, SplitsAPauseThatOneDelayCannotHold)
 {
     const tImage still(2, 2);
@@ -154,6 +193,19 @@ TEST_F(Loopshot, IgnoresPicturesThatDoNotFit)
     EXPECT_EQ(framesOf(readFile(gifPath)), Frames{"4x2+0+0 after 0"});
 }
 
+TEST_F(Loopshot, LoopsAsOftenAsChosen)
+{
+    const std::pair<const char*, int> cases[] = {{"1", 1},     {"2", 2},           {"3", 3},
+                                                 {"4", 4},     {"5", 5},           {"10", 10},
+                                                 {"100", 100}, {"infinite", 65535}};
+    for (const auto& [option, loopCount] : cases) {
+        ASSERT_TRUE(plugin.choose("Repetitions", option));
+        pressInsert();
+        pressInsert();
+        EXPECT_EQ(numberAt<uint16_t>(readFile(gifPath), loopCountOffset), loopCount) << option;
+    }
+}
+
 TEST_F(Loopshot, SettingsActAtTheNextStart)
 {
     plugin.choose("Repetitions", "10");
@@ -167,6 +219,7 @@ TEST_F(Loopshot, SettingsActAtTheNextStart)
     pressInsert();
     const std::string gif = readFile(gifPath);
     EXPECT_EQ(numberAt<uint16_t>(gif, loopCountOffset), 100);
+    EXPECT_EQ(gif.substr(6, 4), "\0\0\0\0"s); // No picture, no size.
     EXPECT_EQ(framesOf(gif), Frames{});
 }
 

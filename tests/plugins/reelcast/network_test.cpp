@@ -69,6 +69,20 @@ TEST(ClientList, HearsOnlyRegisteredClients)
     EXPECT_EQ(keys, std::vector{4});
 }
 
+TEST_F(Reelcast, NetworkInputTakesEachFieldFromItsBits)
+{
+    load(); // The host takes a callback to come from the plugin that it called last.
+    CNetworkInput input;
+    input.add({Command::key, 0x80FEDCBA});
+    input.add({Command::key, 0x7F000041});
+    input.add({Command::joystick, 0xFFFF8001});
+    input.advance(10000, machine.hostRecord);
+    EXPECT_EQ(machine.takeCalls(),
+              (Texts{"sendKey(16702650, 1)", "sendKey(65, 0)", "sendJoystick(65535, 32769)"}));
+    input.advance(10000, machine.hostRecord);
+    EXPECT_EQ(machine.takeCalls(), Texts{"sendKey(65, 0)"});
+}
+
 TEST(EncNet, CutsEachWriteIntoDatagrams)
 {
     const uint16_t port = CUdpClient::freePort();
@@ -121,6 +135,36 @@ TEST_F(Reelcast, AClientGetsPagesAndControlsTheMachine)
 
     EXPECT_EQ(machine.takeTexts(), Texts{});
     EXPECT_FALSE(std::filesystem::exists(videoPath));
+}
+
+// The host that comes next must not hear what the clients of the one before sent.
+TEST_F(Reelcast, DeinitialisingDropsTheInputOnItsWay)
+{
+    const uint16_t port = CUdpClient::freePort();
+    emuhost::CPlugin& plugin = load("--network-video=127.0.0.1:" + std::to_string(port));
+    CUdpClient player;
+    player.send(port, Command::join);
+    player.send(port, Command::key, 0xC0000041);
+    player.send(port, Command::joystick, 0x00010010);
+    ASSERT_TRUE(waitUntil([&] {
+        showNoise();
+        return player.received().size() > 1;
+    }));
+    machine.clock(10000);
+    EXPECT_EQ(machine.takeCalls(), (Texts{"sendKey(65, 1)", "sendJoystick(1, 16)"}));
+
+    // This one waits for the next step, as the release does.
+    player.send(port, Command::joystick, 0x00020020);
+    CUdpClient witness;
+    witness.send(port, Command::join);
+    ASSERT_TRUE(waitUntil([&] {
+        showNoise();
+        return !witness.received().empty();
+    }));
+    plugin.deinitialize();
+    ASSERT_TRUE(plugin.initialize());
+    machine.clock(10000);
+    EXPECT_EQ(machine.takeCalls(), Texts{});
 }
 
 } // namespace

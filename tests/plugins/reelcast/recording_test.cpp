@@ -25,6 +25,7 @@ TEST_F(Reelcast, IntroducesItselfAndRefusesAForeignRecord)
     ++machine.hostRecord.size;
     ASSERT_TRUE(plugin.initialize());
     EXPECT_STREQ(plugin.record.pluginName, "Video Plugin");
+    EXPECT_STREQ(plugin.record.pluginVersion, "1.1");
     EXPECT_EQ(plugin.record.ignoreFlags, 7u);
     EXPECT_EQ(machine.takeTexts(), std::vector{"Press \"INSERT\" key to start/stop recording"s});
 }
@@ -50,9 +51,25 @@ TEST_F(Reelcast, AnEmptyRecordingHasItsHeadersAndItsEnds)
     EXPECT_TRUE(file.tracks[1].identification.starts_with("\1vorbis\0\0\0\0\1\x44\xAC\0\0"s));
 }
 
+TEST_F(Reelcast, KeepsThePictureSizeThatTheHostNoLongerTells)
+{
+    emuhost::CPlugin& plugin = load();
+    setVideoMode(370, 258, 25);
+    pressInsert();
+    pressInsert();
+
+    machine.variables["pixelWidth"] = 0;
+    machine.variables.erase("pixelHeight");
+    plugin.deinitialize();
+    ASSERT_TRUE(plugin.initialize());
+    pressInsert();
+    pressInsert();
+    EXPECT_EQ(recorded().tracks.at(0).identification.substr(14, 6), "\0\x01\x72\0\x01\x02"s);
+}
+
 TEST_F(Reelcast, TakesTheQualityFromTheCommandLine)
 {
-    const std::pair<std::string, int> cases[] = {{"63", 63}, {"7 x", 7}, {"100", 10},
+    const std::pair<std::string, int> cases[] = {{"63", 63}, {"99", 63}, {"7 x", 7}, {"100", 10},
                                                  {"0", 48},  {"x", 48},  {"", 48}};
     for (const auto& [text, quality] : cases) {
         emuhost::CPlugin& plugin = load("emu --no-audio --video-quality=" + text);
@@ -72,7 +89,18 @@ TEST_F(Reelcast, AChosenQualityHoldsFromTheNextStartToTheDeinitialising)
         return theoraQuality(recorded());
     };
 
-    ASSERT_TRUE(plugin.choose("Video Quality", "Low"));
+    // Each choice is made during a recording, which goes on with the quality that it began with.
+    int previous = 48;
+    for (const auto& [option, quality] :
+         {std::pair("High", 54), {"Max", 63}, {"Default", 48}, {"Low", 12}}) {
+        pressInsert();
+        ASSERT_TRUE(plugin.choose("Video Quality", option));
+        pressInsert();
+        EXPECT_EQ(theoraQuality(recorded()), previous) << option;
+        EXPECT_EQ(recordedQuality(), quality) << option;
+        previous = quality;
+    }
+
     tPluginConfig config = plugin.settings();
     EXPECT_EQ(config.items[0].selected, 0u);
     config.items[0].selected = 4;

@@ -34,7 +34,12 @@ public:
 
     void send(uint16_t serverPort, reelcast::Command command, uint32_t argument = 0)
     {
-        socket.sendTo(controlPacket(command, argument), loopback(serverPort));
+        send(serverPort, controlPacket(command, argument));
+    }
+
+    void send(uint16_t serverPort, std::span<const uint8_t> datagram)
+    {
+        socket.sendTo(datagram, loopback(serverPort));
     }
 
     // All the datagrams that have come so far.

@@ -142,4 +142,38 @@ TEST(EncNet, AnUnreachableClientDropsOutAtNoCostToTheOthers)
     EXPECT_TRUE(leaver->received().empty());
 }
 
+// Also not under Wine. A datagram that does not fit the buffer is an error, as on Windows.
+TEST(EncNet, AClientThatSendsMoreThan1024BytesDropsOut)
+{
+    for (const auto& [size, stays] : {std::pair(1024, true), {1025, false}}) {
+        const uint16_t port = CUdpClient::freePort();
+        reelcast::CNetworkInput input;
+        reelcast::CEncNet stream("127.0.0.1:" + std::to_string(port), input);
+        CUdpClient client;
+        client.send(port, Command::join);
+        ASSERT_TRUE(support::waitUntil([&] {
+            stream.write(support::asBytes("hello"));
+            return !client.received().empty();
+        }));
+
+        std::vector<uint8_t> datagram = controlPacket(Command::joystick);
+        datagram.resize(size);
+        client.send(port, datagram);
+        // Packets are taken in order, so once this one is served the large one has been read.
+        CUdpClient witness;
+        witness.send(port, Command::join);
+        ASSERT_TRUE(support::waitUntil([&] {
+            stream.write(support::asBytes("x"));
+            return !witness.received().empty();
+        }));
+
+        stream.write(support::asBytes("last"));
+        ASSERT_TRUE(support::waitUntil([&] { return witness.received().back() == "last"; }));
+        const uint32_t patience = stays ? support::patienceMs : 200;
+        EXPECT_EQ(support::waitUntil([&] { return client.received().back() == "last"; }, patience),
+                  stays)
+            << size;
+    }
+}
+
 } // namespace
