@@ -33,4 +33,7 @@ struct tPluginMachine {
     const std::vector<uint8_t> freshBlock;
 };
 
+// The one machine of a target that drives a plugin, made at the first call.
+tPluginMachine& targetMachine();
+
 } // namespace fuzz

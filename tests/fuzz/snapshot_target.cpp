@@ -2,27 +2,10 @@
 #include "tests/fuzz/plugin_machine.h"
 
 // A plugin's block of a snapshot, as a stored file brings it back, and then the work that uses
-// what it has restored. KORVANE_FUZZ_PLUGIN names the plugin.
-namespace {
-
-fuzz::tPluginMachine& theMachine()
-{
-    static fuzz::tPluginMachine machine(KORVANE_FUZZ_PLUGIN, fuzz::browserSetting);
-    return machine;
-}
-
-} // namespace
-
-// The module is loaded before the first input, so that all that it covers counts from the start.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    theMachine();
-    return 0;
-}
-
+// what it has restored.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::tPluginMachine& machine = theMachine();
+    fuzz::tPluginMachine& machine = fuzz::targetMachine();
     machine.restart();
     machine.plugin.loadBlock({data, size});
     machine.exercise();

@@ -1,8 +1,8 @@
 #include "engine/language/nodes/calls.h"
 
+#include "engine/language/classes/global_object.h"
 #include "engine/language/nodes/list.h"
 #include "engine/language/nodes/names.h"
-#include "engine/language/runtime/global_object.h"
 
 #include <algorithm>
 

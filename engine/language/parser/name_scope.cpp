@@ -1,6 +1,6 @@
 #include "engine/language/parser/name_scope.h"
 
-#include "engine/language/runtime/class.h"
+#include "engine/language/classes/class.h"
 
 namespace Korvane {
 

@@ -1,6 +1,6 @@
 #include "engine/language/parser/statement_parser.h"
 
-#include "engine/language/runtime/class.h"
+#include "engine/language/classes/class.h"
 #include "engine/language/runtime/script.h"
 
 namespace Korvane {

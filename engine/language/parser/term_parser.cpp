@@ -1,7 +1,7 @@
 #include "engine/language/parser/term_parser.h"
 
+#include "engine/language/classes/class.h"
 #include "engine/language/parser/folding.h"
-#include "engine/language/runtime/class.h"
 #include "engine/language/runtime/script.h"
 #include "engine/object/model/value_members.h"
 #include "platform/stack.h"

@@ -1,7 +1,7 @@
 #include "engine/language/runtime/function.h"
 
 #include "engine/core/scope_guard.h"
-#include "engine/language/runtime/script_object.h"
+#include "engine/language/classes/script_object.h"
 
 namespace Korvane {
 

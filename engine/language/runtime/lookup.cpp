@@ -1,8 +1,8 @@
 #include "engine/language/runtime/lookup.h"
 
+#include "engine/language/classes/global_object.h"
+#include "engine/language/classes/proxies.h"
 #include "engine/language/runtime/entry.h"
-#include "engine/language/runtime/global_object.h"
-#include "engine/language/runtime/proxies.h"
 
 namespace Korvane {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/language/runtime/class.h"
+#include "engine/language/classes/class.h"
 #include "engine/language/runtime/script_worker.h"
 #include "engine/object/model/global.h"
 

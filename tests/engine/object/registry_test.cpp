@@ -1,5 +1,5 @@
+#include "engine/language/classes/global_object.h"
 #include "engine/language/parser/parser.h"
-#include "engine/language/runtime/global_object.h"
 #include "engine/object/native/system_import.h"
 #include "engine/object/registry/export_registry.h"
 #include "platform/encoding.h"

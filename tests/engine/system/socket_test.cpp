@@ -25,26 +25,6 @@ const Loopback loopbacks[] = {
     {"IPv6", AddressFamily::ipv6, "::1"},
 };
 
-Endpoint loopbackOf(const Loopback& loopback, uint16_t port)
-{
-    Endpoint address = support::loopback(port);
-    if (loopback.family == AddressFamily::ipv6)
-        address = {.family = AddressFamily::ipv6, .port = port, .host = {}};
-    if (loopback.family == AddressFamily::ipv6)
-        address.host[15] = 1;
-    return address;
-}
-
-uint16_t freePort(const Loopback& loopback)
-{
-    platform::Socket socket;
-    Endpoint address = loopbackOf(loopback, 0);
-    if (!socket.open(address.family, Protocol::tcp) || !socket.bind(address) ||
-        !socket.localAddress(address))
-        throw std::runtime_error("no free port");
-    return address.port;
-}
-
 // Runs a script in which FAMILY, HOST and PORT stand for the loopback's, and answers what it
 // printed, one line after another, or the code of the error that stopped it.
 class SocketScript : public testing::TestWithParam<Loopback> {
@@ -72,7 +52,7 @@ protected:
 
 TEST_P(SocketScript, ListensAcceptsAndTalksOverTcp)
 {
-    const uint16_t port = freePort(GetParam());
+    const uint16_t port = support::freePort(GetParam().family);
     EXPECT_EQ(run("dim at = new SocketAddress(" + address() + R"()
 dim server = new Socket("FAMILY")
 server.open("tcp")
@@ -104,7 +84,7 @@ print(line.recv(100, 1000))
 
 TEST_P(SocketScript, SendsAndReceivesDatagrams)
 {
-    const uint16_t port = freePort(GetParam());
+    const uint16_t port = support::freePort(GetParam().family);
     EXPECT_EQ(run("dim at = new SocketAddress(" + address() + R"()
 dim receiver = new Socket("FAMILY")
 receiver.open("udp")
@@ -136,7 +116,7 @@ print(other.connect(at), other.send("four".asMultibyte), receiver.recv(100, 1000
 TEST_P(SocketScript, ConnectsToAPeerThatClosesAndOnlyThen)
 {
     platform::Socket listener;
-    Endpoint at = loopbackOf(GetParam(), 0);
+    Endpoint at = support::loopback(GetParam().family);
     ASSERT_TRUE(listener.open(at.family, Protocol::tcp) && listener.bind(at) &&
                 listener.listen(1) && listener.localAddress(at));
     std::string heard;
@@ -168,7 +148,7 @@ print(s.recv(100, 2000))
 // The peer reads nothing, so the connection fills up and a send with a time limit gives up.
 TEST_P(SocketScript, GivesUpASendThatFindsNoRoom)
 {
-    const uint16_t port = freePort(GetParam());
+    const uint16_t port = support::freePort(GetParam().family);
     EXPECT_EQ(run("dim at = new SocketAddress(" + address() + R"()
 dim server = new Socket("FAMILY")
 server.open("tcp")
@@ -191,7 +171,7 @@ print(outcome.type, line.recv(10, 1000).size > 0)
 // A refusal must not read as a connection, however the attempt waits.
 TEST_P(SocketScript, TakesARefusedConnectionForAFailure)
 {
-    const uint16_t port = freePort(GetParam());
+    const uint16_t port = support::freePort(GetParam().family);
     EXPECT_EQ(run("dim at = new SocketAddress(" + address() + R"()
 dim s = new Socket("FAMILY")
 s.open("tcp")

@@ -31,16 +31,10 @@ TEST(Handles, NoChildProcessInheritsOurs)
         EXPECT_FALSE(isInherited(pipe->writeEnd.native()));
     }
 
-    platform::Socket listener, client, accepted, datagram;
-    platform::Endpoint address = support::loopback(platform::AddressFamily::ipv4), peer;
-    ASSERT_TRUE(listener.open(address.family, platform::Protocol::tcp));
-    ASSERT_TRUE(listener.bind(address) && listener.listen(1) && listener.localAddress(address));
-    ASSERT_TRUE(client.open(address.family, platform::Protocol::tcp) && client.connect(address));
-    ASSERT_TRUE(listener.accept(accepted, peer));
-    ASSERT_TRUE(datagram.open(platform::AddressFamily::ipv6, platform::Protocol::udp));
-    platform::Socket copy = accepted.duplicate();
-    for (const platform::Socket* socket : {&listener, &client, &accepted, &datagram, &copy})
-        EXPECT_FALSE(isInherited(static_cast<uintptr_t>(socket->native())));
+    std::vector<platform::Socket> sockets;
+    ASSERT_NO_FATAL_FAILURE(support::openEachKindOfSocket(sockets));
+    for (const platform::Socket& socket : sockets)
+        EXPECT_FALSE(isInherited(static_cast<uintptr_t>(socket.native())));
 }
 
 // An overlapped file keeps no position of its own; the handle must keep it.

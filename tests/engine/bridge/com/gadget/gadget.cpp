@@ -89,15 +89,15 @@ std::wstring rectText(const RECT& place)
 
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
-// Hands out the one connection point, once.
-class PointList final : public IEnumConnectionPoints {
+// An object of one interface beside IUnknown, which lasts while it is referred to.
+template <typename Interface, const IID& interfaceId>
+class Counted : public Interface {
 public:
-    explicit PointList(IConnectionPoint* point) : point(point) { point->AddRef(); }
-    ~PointList() { point->Release(); }
+    virtual ~Counted() = default;
 
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override
     {
-        *out = iid == IID_IUnknown || iid == IID_IEnumConnectionPoints ? this : nullptr;
+        *out = iid == IID_IUnknown || iid == interfaceId ? this : nullptr;
         return *out ? (AddRef(), S_OK) : E_NOINTERFACE;
     }
     STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
@@ -108,6 +108,31 @@ public:
             delete this;
         return left;
     }
+
+private:
+    std::atomic<ULONG> references = 1;
+};
+
+// An object that scripts reach by its type information alone.
+class Described : public Counted<IDispatch, IID_IDispatch> {
+public:
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override
+    {
+        *count = 1;
+        return S_OK;
+    }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
+    {
+        return E_NOTIMPL;
+    }
+};
+
+// Hands out the one connection point, once.
+class PointList final : public Counted<IEnumConnectionPoints, IID_IEnumConnectionPoints> {
+public:
+    explicit PointList(IConnectionPoint* point) : point(point) { point->AddRef(); }
+    ~PointList() { point->Release(); }
+
     STDMETHODIMP Next(ULONG wanted, IConnectionPoint** out, ULONG* fetched) override
     {
         const ULONG given = wanted > 0 && !done ? 1 : 0;
@@ -129,7 +154,6 @@ public:
     STDMETHODIMP Clone(IEnumConnectionPoints**) override { return E_NOTIMPL; }
 
 private:
-    std::atomic<ULONG> references = 1;
     IConnectionPoint* const point;
     bool done = false;
 };
@@ -239,26 +263,8 @@ ITypeInfo* makeMeterType()
 
 std::atomic<LONG> metersMade = 0;
 
-class Meter final : public IDispatch {
+class Meter final : public Described {
 public:
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override
-    {
-        *out = iid == IID_IUnknown || iid == IID_IDispatch ? this : nullptr;
-        return *out ? (AddRef(), S_OK) : E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        const ULONG left = --references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override
-    {
-        *count = 1;
-        return S_OK;
-    }
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** out) override
     {
         static ITypeInfo* type = makeMeterType();
@@ -267,10 +273,6 @@ public:
             return E_FAIL;
         type->AddRef();
         return S_OK;
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
-    {
-        return E_NOTIMPL;
     }
     // The constant is never asked for.
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
@@ -284,39 +286,16 @@ public:
     }
 
 private:
-    std::atomic<ULONG> references = 1;
     const LONG number = ++metersMade;
 };
 
 // An object whose only member is Marker.
-class Impostor final : public IDispatch {
+class Impostor final : public Described {
 public:
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override
-    {
-        *out = iid == IID_IUnknown || iid == IID_IDispatch ? this : nullptr;
-        return *out ? (AddRef(), S_OK) : E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++references; }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        const ULONG left = --references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override
-    {
-        *count = 1;
-        return S_OK;
-    }
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** out) override
     {
         *out = typeOf(impostorId);
         return *out ? S_OK : E_FAIL;
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
-    {
-        return E_NOTIMPL;
     }
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
                         UINT*) override
@@ -327,9 +306,6 @@ public:
         result->bstrVal = SysAllocString(L"impostor");
         return S_OK;
     }
-
-private:
-    std::atomic<ULONG> references = 1;
 };
 
 class Gadget final : public IDispatch,

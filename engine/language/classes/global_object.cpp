@@ -1,4 +1,4 @@
-#include "engine/language/runtime/global_object.h"
+#include "engine/language/classes/global_object.h"
 
 #include "engine/language/runtime/entry.h"
 #include "engine/language/source/source_registry.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/language/runtime/class.h"
-#include "engine/language/runtime/variable_table.h"
+#include "engine/language/classes/class.h"
+#include "engine/language/classes/variable_table.h"
 
 namespace Korvane {
 

@@ -1,4 +1,4 @@
-#include "engine/language/runtime/script_object.h"
+#include "engine/language/classes/script_object.h"
 
 #include "engine/language/runtime/entry.h"
 

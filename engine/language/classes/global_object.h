@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/language/classes/script_object.h"
 #include "engine/language/runtime/script.h"
-#include "engine/language/runtime/script_object.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "engine/language/runtime/layout.h"
+#include "engine/language/classes/layout.h"
 
 #include <algorithm>
 

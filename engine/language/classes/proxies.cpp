@@ -1,4 +1,4 @@
-#include "engine/language/runtime/proxies.h"
+#include "engine/language/classes/proxies.h"
 
 #include "engine/language/runtime/entry.h"
 

@@ -1,6 +1,6 @@
-#include "engine/language/runtime/variable_table.h"
+#include "engine/language/classes/variable_table.h"
 
-#include "engine/language/runtime/layout.h"
+#include "engine/language/classes/layout.h"
 
 #include <algorithm>
 
