@@ -9,22 +9,117 @@ constexpr int64_t i64(int64_t number)
     return number;
 }
 
-TEST(Operators, ResultTypesOfPlus)
+// One sample of each type. The object holds no object, so only the types decide.
+const V& typeSample(size_t index)
 {
-    const V samples[] = {
+    static const V samples[] = {
         {},      true,         1, 1u, i64(1), 1.0, u"s", date(u"1.1.2000"), V::ofType(Type::object),
         list(1), fromHex("01")};
-    // By type number: - undef, u uint, l int64.
+    return samples[index];
+}
+
+constexpr size_t typeSamples = 11;
+
+// The result type by type number: - undef, u uint, l int64, a array, b buffer.
+char letterOf(const V& value)
+{
     constexpr std::string_view letters = "-?iulfsd??ab";
-    const char* const expected[] = {
-        "------s----", "-uiulfs----", "-iiilfsd---", "-uiulfsd---", "-llllfsd---", "-fffffsd---",
-        "sssssssssss", "--dddds----", "------s----", "aaaaaaaaaaa", "------s---b",
-    };
-    for (size_t row = 0; row < std::size(samples); ++row) {
+    return value.isBool() ? 'o' : letters[static_cast<size_t>(value.type())];
+}
+
+// A row for each left sample, a letter for each right one.
+template <typename Binary>
+void expectResultTypes(Binary apply, const std::array<const char*, typeSamples>& expected)
+{
+    for (size_t row = 0; row < typeSamples; ++row) {
         std::string types;
-        for (const V& right : samples)
-            types += letters[static_cast<size_t>(V::plus(samples[row], right).type())];
-        EXPECT_EQ(types, expected[row]) << show(samples[row]);
+        for (size_t column = 0; column < typeSamples; ++column)
+            types += letterOf(apply(typeSample(row), typeSample(column)));
+        EXPECT_EQ(types, expected[row]) << show(typeSample(row));
+    }
+}
+
+TEST(Operators, ResultTypesOfPlus)
+{
+    expectResultTypes(V::plus, {
+                                   "------s----",
+                                   "-uiulfs----",
+                                   "-iiilfsd---",
+                                   "-uiulfsd---",
+                                   "-llllfsd---",
+                                   "-fffffsd---",
+                                   "sssssssssss",
+                                   "--dddds----",
+                                   "------s----",
+                                   "aaaaaaaaaaa",
+                                   "------s---b",
+                               });
+}
+
+TEST(Operators, ResultTypesOfTheOtherBinaryOperators)
+{
+    const std::array<const char*, typeSamples> lessOrTimes = {
+        "-----------", "-uiulf-----", "-iiilf-----", "-uiulf-----", "-llllf-----", "-fffff-----",
+        "-----------", "-----------", "-----------", "aaaaaaaaaaa", "-----------",
+    };
+    expectResultTypes(V::mul, lessOrTimes);
+    expectResultTypes(V::div, lessOrTimes);
+
+    // Dates move by numbers of seconds.
+    auto minus = lessOrTimes;
+    minus[2] = "-iiilf-d---";
+    minus[3] = "-uiulf-d---";
+    minus[4] = "-llllf-d---";
+    minus[5] = "-fffff-d---";
+    minus[7] = "--dddd-----";
+    expectResultTypes(V::minus, minus);
+
+    // Floats take part as integers, and a float with a float gives a uint.
+    const std::array<const char*, typeSamples> integers = {
+        "-----------", "-uiulu-----", "-iiili-----", "-uiulu-----", "-lllll-----", "-uiulu-----",
+        "-----------", "-----------", "-----------", "aaaaaaaaaaa", "-----------",
+    };
+    for (const auto apply : {V::mod, V::bitOr, V::bitAnd, V::bitXor})
+        expectResultTypes(apply, integers);
+
+    // Any float or int64 makes a float power; all else gives an int, whatever the types.
+    const auto powers = std::to_array<const char*>({
+        "iiiiffiiiii",
+        "iiiiffiiiii",
+        "iiiiffiiiii",
+        "iiiiffiiiii",
+        "fffffffffff",
+        "fffffffffff",
+        "iiiiffiiiii",
+        "iiiiffiiiii",
+        "iiiiffiiiii",
+        "aaaaffaaaaa",
+        "iiiiffiiiii",
+    });
+    expectResultTypes(V::pow, powers);
+
+    // Only the left operand decides a shift.
+    const std::array<const char*, typeSamples> shifts = {
+        "uuuuuuuuuuu", "uuuuuuuuuuu", "iiiiiiiiiii", "uuuuuuuuuuu", "lllllllllll", "uuuuuuuuuuu",
+        "uuuuuuuuuuu", "uuuuuuuuuuu", "uuuuuuuuuuu", "aaaaaaaaaaa", "uuuuuuuuuuu",
+    };
+    expectResultTypes(V::shiftLeft, shifts);
+    expectResultTypes(V::shiftRight, shifts);
+}
+
+TEST(Operators, ResultTypesOfTheUnaryOperators)
+{
+    using Unary = V (*)(const V&);
+    const std::pair<Unary, const char*> cases[] = {
+        {V::negate, "iiiilfiiiai"}, {V::bitNot, "uuiuluuuuau"}, {V::logicalNot, "oooooooooao"},
+        {V::abs, "iiiulfiiiai"},    {V::inc, "-oiulfsd?ab"},    {V::dec, "-oiulfsd?ab"},
+        {V::sqr, "fffffffffff"},    {V::sin, "fffffffffaf"},    {V::atan, "fffffffffaf"},
+    };
+    for (const auto& [apply, expected] : cases) {
+        std::string types;
+        for (size_t index = 0; index < typeSamples; ++index)
+            types += letterOf(apply(typeSample(index)));
+        EXPECT_EQ(types, expected);
     }
 }
 
