@@ -195,6 +195,11 @@ TEST(Operators, BitsAndShifts)
         {V::shiftLeft(i64(1), 64), "int64 0"},
         {V::shiftLeft(i64(1), 257), "int64 2"},
         {V::shiftRight(i64(-8), 100), "int64 -1"},
+        {V::shiftLeft(i64(1), -1), "int64 0"},
+        {V::shiftLeft(true, 3), "uint 8"},
+        {V::shiftLeft(2.5, 1), "uint 4"},
+        {V::shiftLeft(1, 2.0), "int 4"},
+        {V::shiftRight(-8, 33), "int -4"},
     });
 }
 
@@ -209,6 +214,15 @@ TEST(Operators, Unary)
         {V::bitNot(i64(0)), "int64 -1"},
         {V::bitNot({}), "uint 4294967295"},
         {V::logicalNot(0.5), "bool 0"},
+        {V::logicalNot(std::nan("")), "bool 0"},
+        {V::logicalNot(-0.0), "bool 1"},
+        {V::logicalNot(u"abc"), "bool 1"},
+        {V::logicalNot(u" 7"), "bool 0"},
+        {V::bitNot(2.5), "uint 4294967293"},
+        {V::negate(true), "int -1"},
+        {V::abs(-0.0), "float 0.000000"},
+        {V::abs(INT64_MIN), "int64 -9223372036854775808"},
+        {V::abs(true), "int 1"},
         {V::logicalNot(i64(1) << 32), "bool 0"},
         {V::logicalNot(fromHex("01")), "bool 1"},
         {V::inc(INT32_MAX), "int -2147483648"},
@@ -230,9 +244,16 @@ TEST(Operators, Unary)
         {V::atan(true), "float 0.785398"},
         {V::swapByteOrder(1), "int 16777216"},
         {V::swapByteOrder(i64(1) << 48), "int64 256"},
+        {V::swapByteOrder(258u), "uint 33619968"},
+        {V::swapByteOrder(strict(1.5)), "strict float 1.500000"},
+        {V::swapByteOrder(strict(u"ab")), "strict string ab"},
         {V::swapByteOrder(V::swapByteOrder(date(u"1.2.2003 4:5:6 GMT"))),
          "date 01.02.2003 04:05:06 GMT"},
     });
+
+    // The day and the time are turned each on its own, and the zone stays.
+    const V moment = TDateTime(0x82C4'5678, 0x0102, DateZone::utc);
+    EXPECT_EQ(toHex(V::swapByteOrder(moment).toBuffer()), "78 56 C4 82 02 01 00 00 02 00 00 00");
 }
 
 TEST(Operators, ALeftArrayWorksElementByElement)
@@ -322,6 +343,10 @@ TEST(Operators, AddingInPlaceGivesAPlainValue)
     text += 1;
     EXPECT_EQ(show(text += text), "string a1a1");
     EXPECT_EQ(show(original), "strict string a");
+
+    V bytes = strict(fromHex("01"));
+    EXPECT_EQ(show(bytes += fromHex("02")), "buffer 01 02");
+    EXPECT_EQ(show(bytes += 3), "undef");
 }
 
 TEST(Comparison, Orders)
