@@ -57,6 +57,23 @@ TEST(Serialisation, WritesAndReadsEveryType)
     }
 }
 
+TEST(Serialisation, WritesNoFlags)
+{
+    TValue unset = 5;
+    unset.markUndefined();
+    const std::pair<TValue, const char*> cases[] = {
+        {strict(5), "02 00 00 00 05"},
+        {unset, "02 00 00 00 05"},
+        {strict(list(strict(u"A"))), "0A 01 00 00 00 06 00 00 00 00 06 04 00 00 00 FF FE 41 00"},
+    };
+    for (const auto& [value, form] : cases) {
+        EXPECT_EQ(toHex(serialized(value)), form);
+        TValue read;
+        read.deserialize(serialized(value), 0);
+        EXPECT_FALSE(read.isStrict() || read.isMarkedUndefined()) << form;
+    }
+}
+
 TEST(Serialisation, ReadsWhatItDoesNotWrite)
 {
     const struct {
