@@ -63,6 +63,66 @@ TEST(Assignment, SettersConvertWithoutForgiving)
     });
 }
 
+// What each strict type makes of one argument of each setter, in the order bool, int, uint,
+// int64, float, date, string, buffer, object.
+TEST(Assignment, EverySetterOnEveryStrictType)
+{
+    const TValue object = probe(5);
+    const auto storedAll = [&](Type type) {
+        return std::vector<std::string>{
+            show(stored(type, &TValue::setBool, true)),
+            show(stored(type, &TValue::setInt, -2)),
+            show(stored(type, &TValue::setUInt, 3'000'000'000u)),
+            show(stored(type, &TValue::setInt64, 4'294'967'301)),
+            show(stored(type, &TValue::setFloat, -2.5)),
+            show(stored(type, &TValue::setDate, TDateTime::fromUnixSeconds(86'400))),
+            show(stored(type, &TValue::setString, u"12abc")),
+            show(stored(type, &TValue::setBuffer, fromHex("41"))),
+            show(stored(type, &TValue::setObject, object.asObject())),
+        };
+    };
+    const std::pair<Type, std::vector<std::string>> cases[] = {
+        {Type::boolean,
+         {"strict bool 1", "strict bool 1", "strict bool 1", "strict bool 1", "strict bool 1",
+          "strict bool 1", "strict bool 1", "strict bool 0", "strict bool 0"}},
+        {Type::int32,
+         {"strict int 1", "strict int -2", "strict int -1294967296", "strict int 5",
+          "strict int -2", "strict int 86400", "strict int 12", "strict int 0", "strict int 0"}},
+        {Type::uint32,
+         {"strict uint 1", "strict uint 4294967294", "strict uint 3000000000", "strict uint 5",
+          "strict uint 4294967294", "strict uint 86400", "strict uint 12", "strict uint 0",
+          "strict uint 0"}},
+        {Type::int64,
+         {"strict int64 1", "strict int64 -2", "strict int64 3000000000", "strict int64 4294967301",
+          "strict int64 -2", "strict int64 189552578889600000", "strict int64 12", "strict int64 0",
+          "strict int64 0"}},
+        {Type::real,
+         {"strict float 1.000000", "strict float -2.000000", "strict float 3000000000.000000",
+          "strict float 4294967301.000000", "strict float -2.500000", "strict float 86400.000000",
+          "strict float 12.000000", "strict float 0.000000", "strict float 0.000000"}},
+        {Type::string,
+         {"strict string 1", "strict string -2", "strict string 3000000000",
+          "strict string 4294967301", "strict string -2.500000",
+          "strict string 02.01.1970 00:00:00", "strict string 12abc", "strict string ",
+          "strict string "}},
+        {Type::date,
+         {"strict date 00:00:01", "strict date 07.02.2106 06:28:14",
+          "strict date 24.01.2065 05:20:00", "strict date 17:02:47",
+          "strict date 07.02.2106 06:28:14", "strict date 02.01.1970 00:00:00", "strict date ",
+          "strict date ", "strict date "}},
+        {Type::buffer,
+         {"strict buffer  undefined", "strict buffer  undefined", "strict buffer  undefined",
+          "strict buffer  undefined", "strict buffer  undefined", "strict buffer  undefined",
+          "strict string 12abc", "strict buffer 41", "strict buffer  undefined"}},
+        {Type::array,
+         {"strict [] undefined", "strict [] undefined", "strict [] undefined",
+          "strict [] undefined", "strict [] undefined", "strict [] undefined",
+          "strict string 12abc", "strict [] undefined", "strict [] undefined"}},
+    };
+    for (const auto& [type, expected] : cases)
+        EXPECT_EQ(storedAll(type), expected) << narrow(TValue::ofType(type).typeName());
+}
+
 TEST(Assignment, TheSourceMayLieInsideTheTarget)
 {
     TValue value = list(list(list(u"inner")));
