@@ -84,6 +84,8 @@ TEST(Serialisation, ReadsWhatItDoesNotWrite)
         {"0C 09 FF 02 00 00 00 01", 8, "int 1"},
         {"0C 0C", -1, "undef"},
         {"01 80", 2, "bool 1"},
+        {"07 82 C4 56 78 00 00 01 02 02 AA BB CC 00", 13, "date 07.07.1996 00:00:00 GMT"},
+        {"05 00 00 00 00 00 00 F0 FF", 9, "float -inf"},
         {"06 05 00 00 00 EF BB BF C3 A9", 10, "string é"},
         {"06 03 00 00 00 E9 00 41", 8, "string é"},
         {"0B FF FF FF FF 00", -1, "buffer "},
