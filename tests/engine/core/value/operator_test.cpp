@@ -263,6 +263,8 @@ TEST(Operators, ALeftArrayWorksElementByElement)
         {V::plus(list(1, 2, 3), list(10, 20)), "[int 11, int 22, undef]"},
         {V::mul(named(u"a", 2), probe(list(3, 4))), "[int 6]"},
         {V::plus(list(), 1), "[] undefined"},
+        {V::plus(list(1, 2), u"a,b"), "[string 1a,b, string 2a,b]"},
+        {V::plus(list(1), fromHex("01 02")), "[undef]"},
         {V::pow(list(2, 3), 2), "[int 4, int 9]"},
         {V::pow(list(2, 3), 2.0), "float 0.000000"},
         {V::shiftLeft(list(1, 2u), 1), "[int 2, uint 4]"},
