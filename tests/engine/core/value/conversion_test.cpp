@@ -36,6 +36,8 @@ TEST(Conversion, ToScalars)
         {u"0.5", false, 0, 0, 0, 0.5, "0.5"},
         {u"4294967296", true, INT32_MAX, UINT32_MAX, int64_t{1} << 32, 0x1p32, "4294967296"},
         {TDateTime::fromUnixSeconds(3600), true, 3600, 3600, 3'600'000, 3600, "01:00:00"},
+        {date(u"1.1.1970 0:0:0"), false, 0, 0, 189'552'578'803'200'000, 0, "01.01.1970 00:00:00"},
+        {TDateTime(), false, 0, 0, 0, 0, ""},
         {fromHex("41 00 42"), true, 0, 0, 0, 0, "A"},
         {fromHex("00 00 01 00 00 00 00 00"), false, 256, 256, int64_t{1} << 40, 0x1p-1058, ""},
         {list(list(u"7")), true, 7, 7, 7, 7, "(7)"},
