@@ -1,5 +1,7 @@
 #include "tests/engine/core/value/fixtures.h"
 
+#include <array>
+
 namespace {
 
 using V = TValue;
@@ -20,7 +22,7 @@ const V& typeSample(size_t index)
 
 constexpr size_t typeSamples = 11;
 
-// The result type by type number: - undef, u uint, l int64, a array, b buffer.
+// The result type: - undef, o bool, u uint, l int64, ? object, a array, b buffer.
 char letterOf(const V& value)
 {
     constexpr std::string_view letters = "-?iulfsd??ab";
@@ -58,15 +60,15 @@ TEST(Operators, ResultTypesOfPlus)
 
 TEST(Operators, ResultTypesOfTheOtherBinaryOperators)
 {
-    const std::array<const char*, typeSamples> lessOrTimes = {
+    const std::array<const char*, typeSamples> productsAndQuotients = {
         "-----------", "-uiulf-----", "-iiilf-----", "-uiulf-----", "-llllf-----", "-fffff-----",
         "-----------", "-----------", "-----------", "aaaaaaaaaaa", "-----------",
     };
-    expectResultTypes(V::mul, lessOrTimes);
-    expectResultTypes(V::div, lessOrTimes);
+    expectResultTypes(V::mul, productsAndQuotients);
+    expectResultTypes(V::div, productsAndQuotients);
 
     // Dates move by numbers of seconds.
-    auto minus = lessOrTimes;
+    auto minus = productsAndQuotients;
     minus[2] = "-iiilf-d---";
     minus[3] = "-uiulf-d---";
     minus[4] = "-llllf-d---";
