@@ -66,9 +66,11 @@ TEST(DebugServer, SurvivesDamagedRequests)
     EXPECT_EQ(session.valueOf(0, "a"), "none") << "nothing is halted";
     EXPECT_EQ(session.runToStop().position.line, 2);
 
-    // None of these is answered.
-    client.send(support::noise(12 * 3000) + message(6) + message(contextEnded, "anything") +
-                message(source, "abc") + message(breakpoint, std::string(16, '\0')));
+    // None of these is answered. What is no header costs twelve bytes, however it goes on.
+    const std::string hiddenRequest = "junk" + message(sourceList) + "and junk";
+    client.send(hiddenRequest + support::noise(12 * 3000) + message(6) +
+                message(contextEnded, "anything") + message(source, "abc") +
+                message(breakpoint, std::string(16, '\0')));
     for (const std::string& payload :
          {std::string(), bigEndian(0), bigEndian(0) + std::string("a\0", 2),
           bigEndian(0) + std::string("a\0\0", 3)}) {
@@ -78,13 +80,18 @@ TEST(DebugServer, SurvivesDamagedRequests)
 
     for (const char byte : message(sourceList, "ignored"))
         client.send({byte});
-    client.send(message(sourceList) + message(source, bigEndian(-1)));
-    for (const Command reply : {sourceList, sourceList, source})
+    client.send(message(sourceList) + message(7, message(sourceList)) +
+                message(source, bigEndian(-1)));
+    for (const Command reply : {sourceList, sourceList, sourceList, source})
         client.expect(reply);
     EXPECT_EQ(session.valueOf(0, "a"), "1") << "the early resume has not been kept";
 
-    client.send(message(resume, bigEndian(0) + bigEndian(into).substr(0, 3)));
+    // A resume that is too short runs on to the end, and does not step.
+    const std::string shortResume = message(resume, bigEndian(0) + bigEndian(into).substr(0, 3));
+    client.send(shortResume);
     EXPECT_EQ(client.awaitStop().stack(), "global.constructor:3");
+    client.send(shortResume);
+    EXPECT_TRUE(session.finish());
 }
 
 TEST(DebugServer, AClientThatGoesTakesItsBreakpointsAlong)
