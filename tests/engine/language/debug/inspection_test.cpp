@@ -104,6 +104,27 @@ TEST(DebugFrames, ABaseClassIsCalledByThoseDerivedFromIt)
     EXPECT_EQ(session.runToStop().stack(), "B.constructor:5 C.constructor:8 global.constructor:8");
 }
 
+TEST(DebugFrames, AreNamedByClassAndFunction)
+{
+    Session session(R"(
+        function where() {
+            return 0  #!
+        }
+        class Point {
+            static dim origin = where()
+            property x { get { return where() } }
+            function move() { return x }
+        }
+        dim p = new Point
+        p.move()
+    )");
+    EXPECT_EQ(session.runToStop().stack(), "global.where:2 Point.__static_constructor:5");
+    EXPECT_EQ(session.runToStop().stack(),
+              "global.where:2 Point._property_x:6 Point.move:7 global.constructor:10");
+    session.client.goOn();
+    EXPECT_TRUE(session.finish());
+}
+
 TEST(DebugFrames, ThoseBeyondFifteenAreGoneForGood)
 {
     Session session(R"(
