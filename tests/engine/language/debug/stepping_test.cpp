@@ -166,6 +166,14 @@ TEST(DebugStepping, AnErrorStopsOnceAndThenReachesTheHost)
     EXPECT_EQ(atError.errorCode, 7u);
     EXPECT_EQ(script.substr(atError.position.offset, atError.position.length), "missing");
     EXPECT_EQ(atError.stack(), "global.broken:2 global.constructor:4");
+
+    // The end of the top level lies in no source.
+    for (const auto& [line, sourceId] : {std::pair(3, session.sourceId), std::pair(0, -1)}) {
+        session.client.goOn(into);
+        const Position reached = session.client.awaitStop().position;
+        EXPECT_EQ(reached.line, line);
+        EXPECT_EQ(reached.sourceId, sourceId);
+    }
     session.client.goOn();
     EXPECT_FALSE(session.finish());
     EXPECT_EQ(session.host.error().code, 7u);
