@@ -154,6 +154,7 @@ TEST(DebugVariables, TreesAreLimitedInWidthAndDepth)
     Session session(R"(
         class Ring { dim next; }
         dim ring = new Ring; dim fits[49]; dim wide[50]; dim mixed = ((1, "two"), last: 3)
+        dim named = (b: 1, A: 2, _c: 3)
         ring.next = ring
         ring.next = 0  #!
     )");
@@ -165,6 +166,7 @@ TEST(DebugVariables, TreesAreLimitedInWidthAndDepth)
     EXPECT_EQ(globals["wide"].value, "[50]");
     EXPECT_EQ(globals["wide"].list(), "");
     EXPECT_EQ(globals["mixed"].list(), "0=[2]{0=1 1=\"two\"} last=3");
+    EXPECT_EQ(globals["named"].list(), "A=2 b=1 _c=3") << "case is ignored";
 }
 
 TEST(DebugVariables, OnlyARequestReadsProperties)
