@@ -31,8 +31,9 @@ TEST(DebugServer, TakesNumericAddresses)
 
     ASSERT_EQ(setUpServer(host.handle(), padded.substr(0, 119)), kvlOk) << "the port is free again";
     EXPECT_TRUE(first.reachesEnd());
-    for (const std::string& address : {padded.substr(0, 120), padded, std::string("localhost:0"),
-                                       std::string("::1"), std::string("192.0.2.1:0")})
+    for (const std::string& address :
+         {padded.substr(0, 120), padded, std::string("localhost:0"), std::string("::1"),
+          std::string("192.0.2.1:0"), std::string("127.0.0.1:65536"), std::string("127.0.0.1:-1")})
         EXPECT_EQ(setUpServer(host.handle(), address), refused) << address;
     EXPECT_THROW(Client{port}, std::runtime_error);
 
