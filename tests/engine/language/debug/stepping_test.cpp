@@ -44,6 +44,22 @@ TEST(DebugStepping, StepsIntoAndOverCalls)
     EXPECT_EQ(session.trace({run}), "3 3");
 }
 
+TEST(DebugStepping, StepsLeadNotIntoOperatorMethods)
+{
+    Session session(R"(
+        class Addend {
+            function operator + (n) {
+                return n + 1
+            }
+        }
+        dim a = new Addend + 1  #!
+        dim b = 2
+    )");
+    EXPECT_EQ(session.trace({into}), "6 5 7 0");
+    ASSERT_TRUE(session.client.setBreakpoint(session.sourceId, 3));
+    EXPECT_EQ(session.trace({run}), "6 3") << "a breakpoint there stops";
+}
+
 TEST(DebugStepping, StopsOncePerLineInEachRunOfABlock)
 {
     Session session(R"(
