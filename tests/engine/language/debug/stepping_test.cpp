@@ -182,6 +182,8 @@ TEST(DebugStepping, AnErrorStopsOnceAndThenReachesTheHost)
     EXPECT_EQ(atError.errorCode, 7u);
     EXPECT_EQ(script.substr(atError.position.offset, atError.position.length), "missing");
     EXPECT_EQ(atError.stack(), "global.broken:2 global.constructor:4");
+    const Position call = atError.frames.at(1).position;
+    EXPECT_EQ(script.substr(call.offset, call.length), "broken") << "where the call is made";
 
     // The end of the top level lies in no source.
     for (const auto& [line, sourceId] : {std::pair(3, session.sourceId), std::pair(0, -1)}) {
