@@ -153,6 +153,7 @@ TEST(DebugStepping, StaticConstructorsAreSteppedApartFromTheTopLevel)
         dim c = 3
     )");
     EXPECT_EQ(session.trace({into}), "2 3 5 0");
+    EXPECT_FALSE(session.client.setBreakpoint(session.sourceId, 5)) << "though a step stops there";
     EXPECT_EQ(session.runToStop().stack(), "global.one:2 global.__static_constructor:4");
 }
 
