@@ -115,7 +115,7 @@ TEST(DebugServer, OnlyTheOldestClientIsTold)
 {
     Session session(twoStops);
     Client second(session.port);
-    ASSERT_TRUE(second.setBreakpoint(session.sourceId, 1));
+    ASSERT_TRUE(second.setBreakpoint(session.sourceId, 1, 0x80));
     EXPECT_EQ(session.trace({run}), "1 2 3");
 
     KVL_ClearCompile(session.host.handle());
