@@ -36,6 +36,8 @@ TEST(DebugServer, TakesNumericAddresses)
           std::string("192.0.2.1:0"), std::string("127.0.0.1:65536"), std::string("127.0.0.1:-1")})
         EXPECT_EQ(setUpServer(host.handle(), address), refused) << address;
     EXPECT_THROW(Client{port}, std::runtime_error);
+    for (const std::string address : {"127.0.0.1:0", "127.0.0.1:"})
+        EXPECT_EQ(setUpServer(host.handle(), address), kvlOk) << "the system chooses the port";
 
     ASSERT_EQ(setUpServer(host.handle(), "127.0.0.1"), kvlOk);
     Client onDefaultPort(43256);
