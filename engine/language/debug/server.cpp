@@ -20,11 +20,16 @@ std::optional<platform::Endpoint> parseAddress(std::string_view text)
     tSocketAddressInet address;
     if (text.size() > maxAddressLength || !address.fromString(text.substr(0, colon)))
         return std::nullopt;
-    address.port = defaultPort;
-    if (colon != text.npos) {
-        const std::string port(text.substr(colon + 1));
-        address.port = static_cast<uint16_t>(std::strtol(port.c_str(), nullptr, 10));
+    if (colon == text.npos) {
+        address.port = defaultPort;
+        return address;
     }
+    // A number that is no port would otherwise listen on one that nobody asked for.
+    const std::string digits(text.substr(colon + 1));
+    const long port = std::strtol(digits.c_str(), nullptr, 10);
+    if (port < 0 || port > UINT16_MAX)
+        return std::nullopt;
+    address.port = static_cast<uint16_t>(port);
     return address;
 }
 

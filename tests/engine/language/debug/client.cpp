@@ -258,15 +258,16 @@ int32_t Client::findSource(const std::string& text)
     throw std::runtime_error("the server does not list " + text);
 }
 
-bool Client::setBreakpoint(int32_t sourceId, int32_t line, bool on)
+bool Client::setBreakpoint(int32_t sourceId, int32_t line, uint8_t on)
 {
     const std::string place = bigEndian(7) + bigEndian(9) + bigEndian(line) + bigEndian(sourceId);
     send(message(breakpoint, place + static_cast<char>(on)));
     Fields reply(expect(breakpoint));
     require(reply.take(16) == place, "the position of the request");
-    const bool isSet = reply.big(1);
+    const uint32_t state = reply.big(1);
+    require(state <= 1, "a state of 0 or 1");
     require(reply.rest() == std::string(3, '\0'), "three zeros");
-    return isSet;
+    return state == 1;
 }
 
 Stop Client::awaitStop()

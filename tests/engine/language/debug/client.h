@@ -71,8 +71,8 @@ public:
     std::vector<int32_t> listSources();
     std::optional<Source> getSource(int32_t id);
     int32_t findSource(const std::string& text);
-    // Answers the state of the breakpoint afterwards.
-    bool setBreakpoint(int32_t sourceId, int32_t line, bool on = true);
+    // Answers the state of the breakpoint afterwards. Any byte but 0 sets it.
+    bool setBreakpoint(int32_t sourceId, int32_t line, uint8_t on = 1);
     Stop awaitStop();
     void goOn(uint32_t mode = run);
     std::optional<Node> getVariable(uint32_t frame, const std::string& name);

@@ -104,6 +104,27 @@ TEST(DebugFrames, ABaseClassIsCalledByThoseDerivedFromIt)
     EXPECT_EQ(session.runToStop().stack(), "B.constructor:5 C.constructor:8 global.constructor:8");
 }
 
+TEST(DebugFrames, AreNamedByClassAndFunction)
+{
+    Session session(R"(
+        function where() {
+            return 0  #!
+        }
+        class Point {
+            static dim origin = where()
+            property x { get { return where() } }
+            function move() { return x }
+        }
+        dim p = new Point
+        p.move()
+    )");
+    EXPECT_EQ(session.runToStop().stack(), "global.where:2 Point.__static_constructor:5");
+    EXPECT_EQ(session.runToStop().stack(),
+              "global.where:2 Point._property_x:6 Point.move:7 global.constructor:10");
+    session.client.goOn();
+    EXPECT_TRUE(session.finish());
+}
+
 TEST(DebugFrames, ThoseBeyondFifteenAreGoneForGood)
 {
     Session session(R"(
@@ -133,6 +154,7 @@ TEST(DebugVariables, TreesAreLimitedInWidthAndDepth)
     Session session(R"(
         class Ring { dim next; }
         dim ring = new Ring; dim fits[49]; dim wide[50]; dim mixed = ((1, "two"), last: 3)
+        dim named = (b: 1, A: 2, _c: 3)
         ring.next = ring
         ring.next = 0  #!
     )");
@@ -144,6 +166,7 @@ TEST(DebugVariables, TreesAreLimitedInWidthAndDepth)
     EXPECT_EQ(globals["wide"].value, "[50]");
     EXPECT_EQ(globals["wide"].list(), "");
     EXPECT_EQ(globals["mixed"].list(), "0=[2]{0=1 1=\"two\"} last=3");
+    EXPECT_EQ(globals["named"].list(), "A=2 b=1 _c=3") << "case is ignored";
 }
 
 TEST(DebugVariables, OnlyARequestReadsProperties)

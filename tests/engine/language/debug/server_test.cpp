@@ -31,10 +31,13 @@ TEST(DebugServer, TakesNumericAddresses)
 
     ASSERT_EQ(setUpServer(host.handle(), padded.substr(0, 119)), kvlOk) << "the port is free again";
     EXPECT_TRUE(first.reachesEnd());
-    for (const std::string& address : {padded.substr(0, 120), padded, std::string("localhost:0"),
-                                       std::string("::1"), std::string("192.0.2.1:0")})
+    for (const std::string& address :
+         {padded.substr(0, 120), padded, std::string("localhost:0"), std::string("::1"),
+          std::string("192.0.2.1:0"), std::string("127.0.0.1:65536"), std::string("127.0.0.1:-1")})
         EXPECT_EQ(setUpServer(host.handle(), address), refused) << address;
     EXPECT_THROW(Client{port}, std::runtime_error);
+    for (const std::string address : {"127.0.0.1:0", "127.0.0.1:"})
+        EXPECT_EQ(setUpServer(host.handle(), address), kvlOk) << "the system chooses the port";
 
     ASSERT_EQ(setUpServer(host.handle(), "127.0.0.1"), kvlOk);
     Client onDefaultPort(43256);
@@ -66,9 +69,11 @@ TEST(DebugServer, SurvivesDamagedRequests)
     EXPECT_EQ(session.valueOf(0, "a"), "none") << "nothing is halted";
     EXPECT_EQ(session.runToStop().position.line, 2);
 
-    // None of these is answered.
-    client.send(support::noise(12 * 3000) + message(6) + message(contextEnded, "anything") +
-                message(source, "abc") + message(breakpoint, std::string(16, '\0')));
+    // None of these is answered. What is no header costs twelve bytes, however it goes on.
+    const std::string hiddenRequest = "junk" + message(sourceList) + "and junk";
+    client.send(hiddenRequest + support::noise(12 * 3000) + message(6) +
+                message(contextEnded, "anything") + message(source, "abc") +
+                message(breakpoint, std::string(16, '\0')));
     for (const std::string& payload :
          {std::string(), bigEndian(0), bigEndian(0) + std::string("a\0", 2),
           bigEndian(0) + std::string("a\0\0", 3)}) {
@@ -78,13 +83,18 @@ TEST(DebugServer, SurvivesDamagedRequests)
 
     for (const char byte : message(sourceList, "ignored"))
         client.send({byte});
-    client.send(message(sourceList) + message(source, bigEndian(-1)));
-    for (const Command reply : {sourceList, sourceList, source})
+    client.send(message(sourceList) + message(7, message(sourceList)) +
+                message(source, bigEndian(-1)));
+    for (const Command reply : {sourceList, sourceList, sourceList, source})
         client.expect(reply);
     EXPECT_EQ(session.valueOf(0, "a"), "1") << "the early resume has not been kept";
 
-    client.send(message(resume, bigEndian(0) + bigEndian(into).substr(0, 3)));
+    // A resume that is too short runs on to the end, and does not step.
+    const std::string shortResume = message(resume, bigEndian(0) + bigEndian(into).substr(0, 3));
+    client.send(shortResume);
     EXPECT_EQ(client.awaitStop().stack(), "global.constructor:3");
+    client.send(shortResume);
+    EXPECT_TRUE(session.finish());
 }
 
 TEST(DebugServer, AClientThatGoesTakesItsBreakpointsAlong)
@@ -107,7 +117,7 @@ TEST(DebugServer, OnlyTheOldestClientIsTold)
 {
     Session session(twoStops);
     Client second(session.port);
-    ASSERT_TRUE(second.setBreakpoint(session.sourceId, 1));
+    ASSERT_TRUE(second.setBreakpoint(session.sourceId, 1, 0x80));
     EXPECT_EQ(session.trace({run}), "1 2 3");
 
     KVL_ClearCompile(session.host.handle());

@@ -44,6 +44,22 @@ TEST(DebugStepping, StepsIntoAndOverCalls)
     EXPECT_EQ(session.trace({run}), "3 3");
 }
 
+TEST(DebugStepping, StepsLeadNotIntoOperatorMethods)
+{
+    Session session(R"(
+        class Addend {
+            function operator + (n) {
+                return n + 1
+            }
+        }
+        dim a = new Addend + 1  #!
+        dim b = 2
+    )");
+    EXPECT_EQ(session.trace({into}), "6 5 7 0");
+    ASSERT_TRUE(session.client.setBreakpoint(session.sourceId, 3));
+    EXPECT_EQ(session.trace({run}), "6 3") << "a breakpoint there stops";
+}
+
 TEST(DebugStepping, StopsOncePerLineInEachRunOfABlock)
 {
     Session session(R"(
@@ -137,6 +153,7 @@ TEST(DebugStepping, StaticConstructorsAreSteppedApartFromTheTopLevel)
         dim c = 3
     )");
     EXPECT_EQ(session.trace({into}), "2 3 5 0");
+    EXPECT_FALSE(session.client.setBreakpoint(session.sourceId, 5)) << "though a step stops there";
     EXPECT_EQ(session.runToStop().stack(), "global.one:2 global.__static_constructor:4");
 }
 
@@ -166,6 +183,16 @@ TEST(DebugStepping, AnErrorStopsOnceAndThenReachesTheHost)
     EXPECT_EQ(atError.errorCode, 7u);
     EXPECT_EQ(script.substr(atError.position.offset, atError.position.length), "missing");
     EXPECT_EQ(atError.stack(), "global.broken:2 global.constructor:4");
+    const Position call = atError.frames.at(1).position;
+    EXPECT_EQ(script.substr(call.offset, call.length), "broken") << "where the call is made";
+
+    // The end of the top level lies in no source.
+    for (const auto& [line, sourceId] : {std::pair(3, session.sourceId), std::pair(0, -1)}) {
+        session.client.goOn(into);
+        const Position reached = session.client.awaitStop().position;
+        EXPECT_EQ(reached.line, line);
+        EXPECT_EQ(reached.sourceId, sourceId);
+    }
     session.client.goOn();
     EXPECT_FALSE(session.finish());
     EXPECT_EQ(session.host.error().code, 7u);
