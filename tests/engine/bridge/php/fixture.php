@@ -38,3 +38,25 @@ function visit($o)
     return implode(' ', [$o->add(5), var_export(isset($o->n), true),
         var_export(isset($o->none), true), var_export(empty($o->zero), true), get_class($o)]);
 }
+
+// What PHP's own handlers make of a script object.
+function handle($o)
+{
+    $said = [print_r($o, true) !== '', $o == $o, $o == clone $o];
+    try {
+        $said[] = (string)$o;
+    } catch (Error $e) {
+        $said[] = get_class($e);
+    }
+    return var_export($said, true);
+}
+function copied($o)
+{
+    try {
+        $c = clone $o;
+        $c->n = 9;
+        return [$o->n, $c->n];
+    } catch (Error $e) {
+        return $e->getMessage();
+    }
+}

@@ -131,6 +131,22 @@ TEST_F(PhpBridge, LetsPhpUseTheScriptsObjects)
               "0|6 true false true Counter\n6\n|");
 }
 
+// PHP's own handlers serve what the script object does not: printing, comparing, converting and
+// copying, where an object that gives no copy throws.
+TEST_F(PhpBridge, LetsPhpPrintCompareAndCopyTheScriptsObjects)
+{
+    EXPECT_EQ(run("class Counter {\n  dim n = 1\n}\n"
+                  "dim c = new Counter()\n"
+                  "show(phpGlobals.handle(c))\n"
+                  "dim k = phpGlobals.copied(c)\n"
+                  "show(k[0])\n"
+                  "show(k[1])\n"
+                  "show(c.n)\n"
+                  "show(phpGlobals.copied(App))\n"),
+              "0|array (\n  0 => true,\n  1 => true,\n  2 => true,\n  3 => 'Error',\n)\n1\n9\n1\n"
+              "An object of class App cannot be copied\n|");
+}
+
 // A script called by PHP calls PHP in turn. What fails there fails the script's method, and what is
 // fatal there ends the outer call too.
 TEST_F(PhpBridge, EntersPhpAgainFromWhatPhpCalls)
