@@ -49,8 +49,20 @@ TEST_F(PhpBridge, CallsFunctionsMethodsAndStaticMethods)
                   "show(s.anything(1, 2))\n"
                   "show(DateTime.createFromFormat(\"Y-m-d\", \"2024-02-29\").format(\"l\"))\n"
                   "dim day = new DateTime(\"2024-02-29\")\n"
-                  "show(day.format(\"D\"))\n"),
-              "0|ArrayObject\nABC\n2191738434\n1\n42\nanything2\nThursday\nThu\nshelf top gone\n|");
+                  "show(day.format(\"D\"))\n"
+                  // Named elements of the argument list count in their order as the others.
+                  "dim when[]\n"
+                  "when[\"at\"] = \"2024-03-01\"\n"
+                  "dim form[]\n"
+                  "form[\"f\"] = \"N\"\n"
+                  "dim march = new DateTime(when)\n"
+                  "show(march.format(form))\n"
+                  "dim pattern[]\n"
+                  "pattern[0] = \"%s!\"\n"
+                  "pattern[\"what\"] = \"y\"\n"
+                  "show(phpGlobals.sprintf(pattern))\n"),
+              "0|ArrayObject\nABC\n2191738434\n1\n42\nanything2\nThursday\nThu\n5\ny!\n"
+              "shelf top gone\n|");
 }
 
 TEST_F(PhpBridge, ReadsConstantsAndProperties)
