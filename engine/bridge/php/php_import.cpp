@@ -51,7 +51,9 @@ TValue TImportPHP::wrap(php::tPhpValue* value, php::tPhpClass* phpClass, TString
         return makeUnknown<TObjectPHP>(TObjectPHP::Kind::resource, u"phpResource", nullptr, value,
                                        resourceClass);
     }
-    TObjectPHP* type = import ? import->classWrapper(phpClass, className) : nullptr;
+    // A script object that comes back has no class among PHP's.
+    const bool isDeclared = TObjectPHP::runtime()->isDeclared(phpClass);
+    TObjectPHP* type = import && isDeclared ? import->classWrapper(phpClass, className) : nullptr;
     return makeUnknown<TObjectPHP>(TObjectPHP::Kind::object, std::move(className), phpClass, value,
                                    type);
 }

@@ -60,3 +60,4 @@ function copied($o)
         return $e->getMessage();
     }
 }
+function back($o) { return $o; }

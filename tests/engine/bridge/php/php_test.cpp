@@ -143,6 +143,19 @@ TEST_F(PhpBridge, LetsPhpUseTheScriptsObjects)
               "0|6 true false true Counter\n6\n|");
 }
 
+// A script object that comes back from PHP is no object of PHP's class of the same name, which
+// keeps its constants.
+TEST_F(PhpBridge, KeepsTheScriptsClassesApartFromPhps)
+{
+    EXPECT_EQ(run("class Shelf {\n  dim SIZE = \"mine\"\n}\n"
+                  "dim mine = phpGlobals.back(new Shelf())\n"
+                  "show(mine.SIZE)\n"
+                  "dim real = phpGlobals.shelf(\"top\")\n"
+                  "show(real.SIZE)\n"
+                  "show(phpGlobals.back(new Shelf()).SIZE)\n"),
+              "0|mine\n3\nmine\nshelf top gone\n|");
+}
+
 // PHP's own handlers serve what the script object does not: printing, comparing, converting and
 // copying, where an object that gives no copy throws.
 TEST_F(PhpBridge, LetsPhpPrintCompareAndCopyTheScriptsObjects)
