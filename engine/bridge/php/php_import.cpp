@@ -38,8 +38,10 @@ IClass* TImportPHP::findSubClass(std::u16string_view name)
 TObjectPHP* TImportPHP::classWrapper(php::tPhpClass* phpClass, const TString& declaredName)
 {
     Wrapper& listed = classes[std::u16string(declaredName)];
-    if (!listed)
+    if (!listed) {
         listed = makeUnknown<TObjectPHP>(TObjectPHP::Kind::phpClass, declaredName, phpClass);
+        listed->readClass();
+    }
     return listed.get();
 }
 

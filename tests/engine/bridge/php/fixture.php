@@ -20,10 +20,19 @@ class Sealed
     function __set($name, $value) { throw new LogicException("sealed"); }
 }
 
+// Its constants are objects of its own class.
+enum Suit: string
+{
+    case Hearts = 'H';
+    case Spades = 'S';
+    const Wild = self::Spades;
+}
+
 function shelf($label) { return new Shelf($label); }
 function same($a, $b) { return $a === $b; }
 function describe($value) { return var_export($value, true); }
 function sealed() { return new Sealed(); }
+function hearts() { return Suit::Hearts; }
 function keys() { return [-1 => 'neg', 0 => 'zero', 'a' => 'A', 2 => 'two', 100000 => 'far']; }
 function nested($depth) { $a = 'core'; while ($depth--) $a = [$a]; return $a; }
 function holdingItself() { $a = [1]; $a[] = &$a; return $a; }

@@ -73,9 +73,13 @@ TEST_F(PhpBridge, ReadsConstantsAndProperties)
                   "show(s.SIZE)\n"
                   "s.label = \"low\"\n"
                   "show(s.label)\n"
-                  "show(s.missing.isUndef)\n"),
+                  "show(s.missing.isUndef)\n"
+                  "dim h = phpGlobals.hearts()\n"
+                  "show(h.value)\n"
+                  "show(h.Spades.value)\n"
+                  "show(phpGlobals.describe(h.Wild))\n"),
               "0|2\n3\nlow\n\nWarning: Undefined property: Shelf::$missing in Unknown on line 0\n"
-              "1\nshelf low gone\n|");
+              "1\nH\nS\n\\Suit::Spades\nshelf low gone\n|");
 }
 
 TEST_F(PhpBridge, PassesArraysBothWays)
