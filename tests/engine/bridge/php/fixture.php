@@ -45,7 +45,9 @@ function visit($o)
 {
     $o->n += 1;
     return implode(' ', [$o->add(5), var_export(isset($o->n), true),
-        var_export(isset($o->none), true), var_export(empty($o->zero), true), get_class($o)]);
+        var_export(isset($o->none), true), var_export(empty($o->zero), true),
+        var_export(property_exists($o, 'zero'), true), var_export(property_exists($o, 'none'), true),
+        get_class($o)]);
 }
 
 // What PHP's own handlers make of a script object.

@@ -144,7 +144,7 @@ TEST_F(PhpBridge, LetsPhpUseTheScriptsObjects)
                   "dim c = new Counter()\n"
                   "show(phpGlobals.visit(c))\n"
                   "show(c.n)\n"),
-              "0|6 true false true Counter\n6\n|");
+              "0|6 true false true true false Counter\n6\n|");
 }
 
 // A script object that comes back from PHP is no object of PHP's class of the same name, which
