@@ -99,6 +99,10 @@ TEST_F(PhpBridge, PassesArraysBothWays)
             "cut.char[1] = 0\n"
             "show(phpGlobals.describe(cut))\n"
             "show(phpGlobals.sprintf(\"ab%cde\", 0).size)\n"
+            "show(phpGlobals.strlen(phpGlobals.sprintf(\"ab%cde\", 0)))\n"
+            "dim when as date\n"
+            "when.setformat(\"2020-12-24 18:30\", \"YYYY-MM-DD HH:mm\")\n"
+            "show(phpGlobals.describe(when))\n"
             // Integer keys come first, and those that cannot be positions become names.
             "dim k = phpGlobals.keys()\n"
             "show(k.count)\n"
@@ -116,7 +120,8 @@ TEST_F(PhpBridge, PassesArraysBothWays)
             "while (d.isArray) {\n  d = d[0]\n  depth++\n}\n"
             "show(depth)\n"
             "show(d.isUndef)\n"),
-        "0|array (\n  0 => 10,\n  1 => 'x',\n  2 => true,\n)\n-1\n5000000000.0\n''\n'a'\n5\n6\n"
+        "0|array (\n  0 => 10,\n  1 => 'x',\n  2 => true,\n)\n-1\n5000000000.0\n''\n'a'\n5\n5\n"
+        "'24.12.2020 18:30:00'\n6\n"
         "zero\n1\ntwo\nA\nneg\nfar\n2\n1\n256\n1\n|");
 }
 
