@@ -37,6 +37,8 @@ function keys() { return [-1 => 'neg', 0 => 'zero', 'a' => 'A', 2 => 'two', 1000
 function nested($depth) { $a = 'core'; while ($depth--) $a = [$a]; return $a; }
 function holdingItself() { $a = [1]; $a[] = &$a; return $a; }
 function relay($o) { echo 'in '; $said = $o->shout('x'); echo 'out '; return var_export($said, true); }
+// Gives a notice, which is not shown.
+function last() { return end(array_values([1, 2])); }
 function fail() { throw new RuntimeException('out of shelves'); }
 function leave() { echo "leaving\n"; exit(3); }
 

@@ -208,8 +208,9 @@ TEST_F(PhpBridge, LogsWhatPhpPrints)
 {
     EXPECT_EQ(run("App.print(\"before \")\n"
                   "phpGlobals.printf(\"%s-%d%c\", \"a\", 5, 0)\n"
-                  "App.print(\" after\")\n"),
-              std::string("0|before a-5\0 after|", 20));
+                  "App.print(\" after \")\n"
+                  "show(phpGlobals.last())\n"),
+              std::string("0|before a-5\0 after 2\n|", 23));
 }
 
 // The host goes on, and the message is in the log.
