@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 const support::ScriptSuite manual("PhpManual", "docs/bridges/php.md");
@@ -63,6 +65,22 @@ TEST_F(PhpBridge, CallsFunctionsMethodsAndStaticMethods)
                   "show(phpGlobals.sprintf(pattern))\n"),
               "0|ArrayObject\nABC\n2191738434\n1\n42\nanything2\nThursday\nThu\n5\ny!\n"
               "shelf top gone\n|");
+}
+
+// Only PHP's own classes are found; the two of the bridge make no objects.
+TEST_F(PhpBridge, ImportsTheClassesThatPhpKnows)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"import php.Nowhere\n", "1||main.kvx:5: Import class not found (error 41)\n"},
+        {"import php.phpResource\n"
+         "dim f = phpGlobals.fopen(\"fixture.php\", \"r\")\n"
+         "show(f.className)\n"
+         "dim r = new phpResource()\n",
+         "1|phpResource\n|main.kvx:8: Error creating new object (error 25)\n"},
+        {"dim g = new phpGlobals()\n", "1||main.kvx:5: Error creating new object (error 25)\n"},
+    };
+    for (const auto& [script, expected] : cases)
+        EXPECT_EQ(run(script), expected) << script;
 }
 
 TEST_F(PhpBridge, ReadsConstantsAndProperties)
