@@ -67,8 +67,9 @@ TEST_F(PhpBridge, CallsFunctionsMethodsAndStaticMethods)
               "shelf top gone\n|");
 }
 
-// Only PHP's own classes are found; the two of the bridge make no objects.
-TEST_F(PhpBridge, ImportsTheClassesThatPhpKnows)
+// Only PHP's own classes are found, and the two of the bridge make no objects. What PHP has not got
+// is missing, and only an object has properties.
+TEST_F(PhpBridge, AnswersForWhatPhpHasNot)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"import php.Nowhere\n", "1||main.kvx:5: Import class not found (error 41)\n"},
@@ -78,6 +79,13 @@ TEST_F(PhpBridge, ImportsTheClassesThatPhpKnows)
          "dim r = new phpResource()\n",
          "1|phpResource\n|main.kvx:8: Error creating new object (error 25)\n"},
         {"dim g = new phpGlobals()\n", "1||main.kvx:5: Error creating new object (error 25)\n"},
+        {"phpGlobals.nowhere()\n", "1||main.kvx:5: Function not found (error 19)\n"},
+        {"import php.DateTime\ndim d = new DateTime()\nd.nowhere()\n",
+         "1||main.kvx:7: Function not found (error 19)\n"},
+        {"phpGlobals.x = 1\n", "1||main.kvx:5: Missing object (error 16)\n"},
+        {"import php.ArrayObject\nArrayObject.x = 1\n",
+         "1||main.kvx:6: Missing object (error 16)\n"},
+        {"show(phpGlobals.PHP_VERSION)\n", "1||main.kvx:5: Variable not found (error 7)\n"},
     };
     for (const auto& [script, expected] : cases)
         EXPECT_EQ(run(script), expected) << script;
