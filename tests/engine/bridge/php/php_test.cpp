@@ -300,6 +300,33 @@ TEST_F(PhpBridge, ForgetsTheObjectsOfAScriptThatHasEnded)
               (std::vector<std::string>{"array (\n  0 => NULL,\n  1 => NULL,\n)", "1"}));
 }
 
+// Finding a class may run PHP code, which fails as a call does: the class is not found.
+TEST_F(PhpBridge, FindsNoClassWhoseLoaderFails)
+{
+    folder.write("loader.php", "<?php\nspl_autoload_register(function ($name) {\n"
+                               "    if ($name == 'Thrown') throw new Exception('no class');\n"
+                               "    if ($name == 'Left') exit(2);\n"
+                               "    if ($name == 'Made') eval('class Made { const N = 4; }');\n"
+                               "});\n");
+    const support::CurrentFolder current(folder.path());
+    {
+        support::ScriptHost loading;
+        ASSERT_TRUE(
+            loading.compile("import php.phpGlobals\nphpGlobals.spl_autoload(\"loader\")\n"));
+        ASSERT_TRUE(loading.run());
+    }
+    for (const char* name : {"Thrown", "Left"}) {
+        support::ScriptHost failing;
+        EXPECT_FALSE(failing.compile("import php." + std::string(name) + "\n")) << name;
+        EXPECT_EQ(failing.error().code, 41u) << name;
+    }
+    support::ScriptHost found;
+    ASSERT_TRUE(found.compile("import php.phpGlobals\nimport php.Made\nprint(Made.N)\n"
+                              "print(phpGlobals.strtoupper(\"on\"))\n"));
+    ASSERT_TRUE(found.run());
+    EXPECT_EQ(found.output(), (std::vector<std::string>{"4", "ON"}));
+}
+
 // PHP is hidden from the program's view of the file system, as on a machine without it.
 TEST_F(PhpBridge, LeavesTheEngineWorkingWithoutPhp)
 {
