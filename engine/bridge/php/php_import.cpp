@@ -38,8 +38,10 @@ IClass* TImportPHP::findSubClass(std::u16string_view name)
 TObjectPHP* TImportPHP::classWrapper(php::tPhpClass* phpClass, const TString& declaredName)
 {
     Wrapper& listed = classes[std::u16string(declaredName)];
-    if (!listed)
+    if (!listed) {
         listed = makeUnknown<TObjectPHP>(TObjectPHP::Kind::phpClass, declaredName, phpClass);
+        listed->readClass();
+    }
     return listed.get();
 }
 
@@ -51,7 +53,9 @@ TValue TImportPHP::wrap(php::tPhpValue* value, php::tPhpClass* phpClass, TString
         return makeUnknown<TObjectPHP>(TObjectPHP::Kind::resource, u"phpResource", nullptr, value,
                                        resourceClass);
     }
-    TObjectPHP* type = import ? import->classWrapper(phpClass, className) : nullptr;
+    // A script object that comes back has no class among PHP's.
+    const bool isDeclared = TObjectPHP::runtime()->isDeclared(phpClass);
+    TObjectPHP* type = import && isDeclared ? import->classWrapper(phpClass, className) : nullptr;
     return makeUnknown<TObjectPHP>(TObjectPHP::Kind::object, std::move(className), phpClass, value,
                                    type);
 }

@@ -64,8 +64,6 @@ TObjectPHP::TObjectPHP(Kind kind, TString className, php::tPhpClass* phpClass,
 {
     if (kind == Kind::globals)
         methods.push_back({u"...", u"...(...)"});
-    else if (kind == Kind::phpClass && entry)
-        readClass();
 }
 
 TObjectPHP::~TObjectPHP()
@@ -76,6 +74,8 @@ TObjectPHP::~TObjectPHP()
 
 void TObjectPHP::readClass()
 {
+    if (kind != Kind::phpClass || !entry)
+        return;
     const std::string signatures = runtime()->methodSignatures(entry);
     for (std::string_view rest = signatures; !rest.empty();) {
         const std::string_view signature = rest.substr(0, rest.find('\0'));

@@ -16,8 +16,8 @@ public:
     // The PHP runtime of the process; null if there is none.
     static php::IRuntime* runtime();
 
-    // A class reads its methods and constants from PHP. An object or resource takes over the
-    // value, and its class is the wrapper of its PHP class, or of all resources.
+    // An object or resource takes over the value, and its class is the wrapper of its PHP class,
+    // or of all resources.
     TObjectPHP(Kind kind, TString className, php::tPhpClass* phpClass = nullptr,
                php::tPhpValue* value = nullptr, TObjectPHP* classWrapper = nullptr);
     ~TObjectPHP() override;
@@ -29,6 +29,9 @@ public:
     bool isClassObject() const override { return kind == Kind::globals || kind == Kind::phpClass; }
 
     IClass& asClass() { return *this; }
+    // A class reads its methods and constants from PHP. Its constants may be objects of the class
+    // itself, so it must be listed by then.
+    void readClass();
     php::tPhpClass* phpClass() const { return entry; }
 
 private:
@@ -46,8 +49,6 @@ private:
     std::optional<tMemberDecl> findMethod(std::u16string_view name) override;
     std::optional<tMember> findProperty(std::u16string_view name) override;
     std::shared_ptr<const void> retain() override;
-
-    void readClass();
 
     const Kind kind;
     const TString declaredName;

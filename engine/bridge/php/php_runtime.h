@@ -113,6 +113,9 @@ public:
     // Null if PHP knows no class of that name, which may be loaded on demand. Otherwise the name
     // becomes the one that the class was declared with.
     virtual tPhpClass* findClass(std::string& name) = 0;
+    // False for the class of a script object that has come back from PHP: its name may be that of
+    // a class of PHP's own.
+    virtual bool isDeclared(tPhpClass* phpClass) = 0;
     // The public methods that scripts may call, each as "name(arg1, arg2=undef)" and a zero byte.
     virtual std::string methodSignatures(tPhpClass* phpClass) = 0;
     // An array of the constants by their names.

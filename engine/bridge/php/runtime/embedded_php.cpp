@@ -104,9 +104,12 @@ void shutDown()
 {
     if (state == State::unstarted || state == State::ended)
         return;
-    // What PHP code has left in cycles would go only with PHP's heap, unseen by anyone who
-    // checks for leaks. Their destructors may throw.
-    guarded([] { zend_gc_collect_cycles(); });
+    // What the engine still holds, and what PHP code has left in cycles, would go only with PHP's
+    // heap, unseen by anyone who checks for leaks. Their destructors may throw.
+    guarded([] {
+        releaseHeldValues();
+        zend_gc_collect_cycles();
+    });
     php_request_shutdown(nullptr);
     flushOutput();
     destroyExportedClasses();

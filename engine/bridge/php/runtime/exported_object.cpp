@@ -273,6 +273,11 @@ tPhpValue* exportScriptObject(std::unique_ptr<IScriptObject> object)
     return held;
 }
 
+bool isExportedClass(const zend_class_entry* entry)
+{
+    return entry->create_object == createEmpty;
+}
+
 void destroyExportedClasses()
 {
     for (const auto& [key, exported] : exportedClasses())

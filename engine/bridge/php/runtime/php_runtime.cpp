@@ -179,6 +179,11 @@ public:
         return reinterpret_cast<tPhpClass*>(found);
     }
 
+    bool isDeclared(tPhpClass* phpClass) override
+    {
+        return !isExportedClass(reinterpret_cast<zend_class_entry*>(phpClass));
+    }
+
     std::string methodSignatures(tPhpClass* phpClass) override
     {
         constexpr uint32_t hidden = ZEND_ACC_PRIVATE | ZEND_ACC_PROTECTED | ZEND_ACC_DEPRECATED;

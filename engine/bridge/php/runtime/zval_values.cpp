@@ -73,7 +73,47 @@ private:
     int depth = 0;
 };
 
+// The newest first.
+tPhpValue* heldValues = nullptr;
+
+void unlist(tPhpValue& held)
+{
+    if (held.previous)
+        held.previous->next = held.next;
+    else if (heldValues == &held)
+        heldValues = held.next;
+    if (held.next)
+        held.next->previous = held.previous;
+    held.previous = held.next = nullptr;
+}
+
 } // namespace
+
+tPhpValue::tPhpValue() : next(heldValues)
+{
+    ZVAL_UNDEF(&value);
+    if (next)
+        next->previous = this;
+    heldValues = this;
+}
+
+tPhpValue::~tPhpValue()
+{
+    unlist(*this);
+}
+
+void releaseHeldValues()
+{
+    // Destructors may hand new values to the engine, which are let go too.
+    while (tPhpValue* held = heldValues) {
+        // Its holder may go in what runs.
+        unlist(*held);
+        zval value;
+        ZVAL_COPY_VALUE(&value, &held->value);
+        ZVAL_UNDEF(&held->value);
+        zval_ptr_dtor(&value);
+    }
+}
 
 tPhpValue* holdValue(const zval& value)
 {

@@ -5,9 +5,22 @@
 
 namespace Korvane::php {
 
+// The engine may still hold some when PHP ends, which must then let them go with the rest of its
+// objects, so each is listed while it lives.
 struct tPhpValue {
+    tPhpValue();
+    ~tPhpValue();
+    tPhpValue(const tPhpValue&) = delete;
+    tPhpValue& operator=(const tPhpValue&) = delete;
+
     zval value;
+    tPhpValue* previous = nullptr;
+    tPhpValue* next = nullptr;
 };
+
+// Lets go of every value that the engine holds, which is left undef. Destructors of PHP code may
+// run, so this is for a guarded operation.
+void releaseHeldValues();
 
 inline zend_class_entry* entryOf(tPhpClass* phpClass)
 {

@@ -20,14 +20,25 @@ class Sealed
     function __set($name, $value) { throw new LogicException("sealed"); }
 }
 
+// Its constants are objects of its own class.
+enum Suit: string
+{
+    case Hearts = 'H';
+    case Spades = 'S';
+    const Wild = self::Spades;
+}
+
 function shelf($label) { return new Shelf($label); }
 function same($a, $b) { return $a === $b; }
 function describe($value) { return var_export($value, true); }
 function sealed() { return new Sealed(); }
+function hearts() { return Suit::Hearts; }
 function keys() { return [-1 => 'neg', 0 => 'zero', 'a' => 'A', 2 => 'two', 100000 => 'far']; }
 function nested($depth) { $a = 'core'; while ($depth--) $a = [$a]; return $a; }
 function holdingItself() { $a = [1]; $a[] = &$a; return $a; }
 function relay($o) { echo 'in '; $said = $o->shout('x'); echo 'out '; return var_export($said, true); }
+// Gives a notice, which is not shown.
+function last() { return end(array_values([1, 2])); }
 function fail() { throw new RuntimeException('out of shelves'); }
 function leave() { echo "leaving\n"; exit(3); }
 
@@ -36,5 +47,30 @@ function visit($o)
 {
     $o->n += 1;
     return implode(' ', [$o->add(5), var_export(isset($o->n), true),
-        var_export(isset($o->none), true), var_export(empty($o->zero), true), get_class($o)]);
+        var_export(isset($o->none), true), var_export(empty($o->zero), true),
+        var_export(property_exists($o, 'zero'), true), var_export(property_exists($o, 'none'), true),
+        get_class($o)]);
 }
+
+// What PHP's own handlers make of a script object.
+function handle($o)
+{
+    $said = [print_r($o, true) !== '', $o == $o, $o == clone $o];
+    try {
+        $said[] = (string)$o;
+    } catch (Error $e) {
+        $said[] = get_class($e);
+    }
+    return var_export($said, true);
+}
+function copied($o)
+{
+    try {
+        $c = clone $o;
+        $c->n = 9;
+        return [$o->n, $c->n];
+    } catch (Error $e) {
+        return $e->getMessage();
+    }
+}
+function back($o) { return $o; }

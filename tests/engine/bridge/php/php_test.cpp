@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 const support::ScriptSuite manual("PhpManual", "docs/bridges/php.md");
@@ -49,8 +51,44 @@ TEST_F(PhpBridge, CallsFunctionsMethodsAndStaticMethods)
                   "show(s.anything(1, 2))\n"
                   "show(DateTime.createFromFormat(\"Y-m-d\", \"2024-02-29\").format(\"l\"))\n"
                   "dim day = new DateTime(\"2024-02-29\")\n"
-                  "show(day.format(\"D\"))\n"),
-              "0|ArrayObject\nABC\n2191738434\n1\n42\nanything2\nThursday\nThu\nshelf top gone\n|");
+                  "show(day.format(\"D\"))\n"
+                  // Named elements of the argument list count in their order as the others.
+                  "dim when[]\n"
+                  "when[\"at\"] = \"2024-03-01\"\n"
+                  "dim form[]\n"
+                  "form[\"f\"] = \"N\"\n"
+                  "dim march = new DateTime(when)\n"
+                  "show(march.format(form))\n"
+                  "dim pattern[]\n"
+                  "pattern[0] = \"%s!\"\n"
+                  "pattern[\"what\"] = \"y\"\n"
+                  "show(phpGlobals.sprintf(pattern))\n"),
+              "0|ArrayObject\nABC\n2191738434\n1\n42\nanything2\nThursday\nThu\n5\ny!\n"
+              "shelf top gone\n|");
+}
+
+// Only PHP's own classes are found, and the two of the bridge make no objects. What PHP has not got
+// is missing, and only an object has properties.
+TEST_F(PhpBridge, AnswersForWhatPhpHasNot)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"import php.Nowhere\n", "1||main.kvx:5: Import class not found (error 41)\n"},
+        {"import php.phpResource\n"
+         "dim f = phpGlobals.fopen(\"fixture.php\", \"r\")\n"
+         "show(f.className)\n"
+         "dim r = new phpResource()\n",
+         "1|phpResource\n|main.kvx:8: Error creating new object (error 25)\n"},
+        {"dim g = new phpGlobals()\n", "1||main.kvx:5: Error creating new object (error 25)\n"},
+        {"phpGlobals.nowhere()\n", "1||main.kvx:5: Function not found (error 19)\n"},
+        {"import php.DateTime\ndim d = new DateTime()\nd.nowhere()\n",
+         "1||main.kvx:7: Function not found (error 19)\n"},
+        {"phpGlobals.x = 1\n", "1||main.kvx:5: Missing object (error 16)\n"},
+        {"import php.ArrayObject\nArrayObject.x = 1\n",
+         "1||main.kvx:6: Missing object (error 16)\n"},
+        {"show(phpGlobals.PHP_VERSION)\n", "1||main.kvx:5: Variable not found (error 7)\n"},
+    };
+    for (const auto& [script, expected] : cases)
+        EXPECT_EQ(run(script), expected) << script;
 }
 
 TEST_F(PhpBridge, ReadsConstantsAndProperties)
@@ -61,9 +99,13 @@ TEST_F(PhpBridge, ReadsConstantsAndProperties)
                   "show(s.SIZE)\n"
                   "s.label = \"low\"\n"
                   "show(s.label)\n"
-                  "show(s.missing.isUndef)\n"),
+                  "show(s.missing.isUndef)\n"
+                  "dim h = phpGlobals.hearts()\n"
+                  "show(h.value)\n"
+                  "show(h.Spades.value)\n"
+                  "show(phpGlobals.describe(h.Wild))\n"),
               "0|2\n3\nlow\n\nWarning: Undefined property: Shelf::$missing in Unknown on line 0\n"
-              "1\nshelf low gone\n|");
+              "1\nH\nS\n\\Suit::Spades\nshelf low gone\n|");
 }
 
 TEST_F(PhpBridge, PassesArraysBothWays)
@@ -83,6 +125,10 @@ TEST_F(PhpBridge, PassesArraysBothWays)
             "cut.char[1] = 0\n"
             "show(phpGlobals.describe(cut))\n"
             "show(phpGlobals.sprintf(\"ab%cde\", 0).size)\n"
+            "show(phpGlobals.strlen(phpGlobals.sprintf(\"ab%cde\", 0)))\n"
+            "dim when as date\n"
+            "when.setformat(\"2020-12-24 18:30\", \"YYYY-MM-DD HH:mm\")\n"
+            "show(phpGlobals.describe(when))\n"
             // Integer keys come first, and those that cannot be positions become names.
             "dim k = phpGlobals.keys()\n"
             "show(k.count)\n"
@@ -100,7 +146,8 @@ TEST_F(PhpBridge, PassesArraysBothWays)
             "while (d.isArray) {\n  d = d[0]\n  depth++\n}\n"
             "show(depth)\n"
             "show(d.isUndef)\n"),
-        "0|array (\n  0 => 10,\n  1 => 'x',\n  2 => true,\n)\n-1\n5000000000.0\n''\n'a'\n5\n6\n"
+        "0|array (\n  0 => 10,\n  1 => 'x',\n  2 => true,\n)\n-1\n5000000000.0\n''\n'a'\n5\n5\n"
+        "'24.12.2020 18:30:00'\n6\n"
         "zero\n1\ntwo\nA\nneg\nfar\n2\n1\n256\n1\n|");
 }
 
@@ -128,7 +175,36 @@ TEST_F(PhpBridge, LetsPhpUseTheScriptsObjects)
                   "dim c = new Counter()\n"
                   "show(phpGlobals.visit(c))\n"
                   "show(c.n)\n"),
-              "0|6 true false true Counter\n6\n|");
+              "0|6 true false true true false Counter\n6\n|");
+}
+
+// A script object that comes back from PHP is no object of PHP's class of the same name, which
+// keeps its constants.
+TEST_F(PhpBridge, KeepsTheScriptsClassesApartFromPhps)
+{
+    EXPECT_EQ(run("class Shelf {\n  dim SIZE = \"mine\"\n}\n"
+                  "dim mine = phpGlobals.back(new Shelf())\n"
+                  "show(mine.SIZE)\n"
+                  "dim real = phpGlobals.shelf(\"top\")\n"
+                  "show(real.SIZE)\n"
+                  "show(phpGlobals.back(new Shelf()).SIZE)\n"),
+              "0|mine\n3\nmine\nshelf top gone\n|");
+}
+
+// PHP's own handlers serve what the script object does not: printing, comparing, converting and
+// copying, where an object that gives no copy throws.
+TEST_F(PhpBridge, LetsPhpPrintCompareAndCopyTheScriptsObjects)
+{
+    EXPECT_EQ(run("class Counter {\n  dim n = 1\n}\n"
+                  "dim c = new Counter()\n"
+                  "show(phpGlobals.handle(c))\n"
+                  "dim k = phpGlobals.copied(c)\n"
+                  "show(k[0])\n"
+                  "show(k[1])\n"
+                  "show(c.n)\n"
+                  "show(phpGlobals.copied(App))\n"),
+              "0|array (\n  0 => true,\n  1 => true,\n  2 => true,\n  3 => 'Error',\n)\n1\n9\n1\n"
+              "An object of class App cannot be copied\n|");
 }
 
 // A script called by PHP calls PHP in turn. What fails there fails the script's method, and what is
@@ -158,8 +234,9 @@ TEST_F(PhpBridge, LogsWhatPhpPrints)
 {
     EXPECT_EQ(run("App.print(\"before \")\n"
                   "phpGlobals.printf(\"%s-%d%c\", \"a\", 5, 0)\n"
-                  "App.print(\" after\")\n"),
-              std::string("0|before a-5\0 after|", 20));
+                  "App.print(\" after \")\n"
+                  "show(phpGlobals.last())\n"),
+              std::string("0|before a-5\0 after 2\n|", 23));
 }
 
 // The host goes on, and the message is in the log.
@@ -221,6 +298,33 @@ TEST_F(PhpBridge, ForgetsTheObjectsOfAScriptThatHasEnded)
     ASSERT_TRUE(second.run());
     EXPECT_EQ(second.output(),
               (std::vector<std::string>{"array (\n  0 => NULL,\n  1 => NULL,\n)", "1"}));
+}
+
+// Finding a class may run PHP code, which fails as a call does: the class is not found.
+TEST_F(PhpBridge, FindsNoClassWhoseLoaderFails)
+{
+    folder.write("loader.php", "<?php\nspl_autoload_register(function ($name) {\n"
+                               "    if ($name == 'Thrown') throw new Exception('no class');\n"
+                               "    if ($name == 'Left') exit(2);\n"
+                               "    if ($name == 'Made') eval('class Made { const N = 4; }');\n"
+                               "});\n");
+    const support::CurrentFolder current(folder.path());
+    {
+        support::ScriptHost loading;
+        ASSERT_TRUE(
+            loading.compile("import php.phpGlobals\nphpGlobals.spl_autoload(\"loader\")\n"));
+        ASSERT_TRUE(loading.run());
+    }
+    for (const char* name : {"Thrown", "Left"}) {
+        support::ScriptHost failing;
+        EXPECT_FALSE(failing.compile("import php." + std::string(name) + "\n")) << name;
+        EXPECT_EQ(failing.error().code, 41u) << name;
+    }
+    support::ScriptHost found;
+    ASSERT_TRUE(found.compile("import php.phpGlobals\nimport php.Made\nprint(Made.N)\n"
+                              "print(phpGlobals.strtoupper(\"on\"))\n"));
+    ASSERT_TRUE(found.run());
+    EXPECT_EQ(found.output(), (std::vector<std::string>{"4", "ON"}));
 }
 
 // PHP is hidden from the program's view of the file system, as on a machine without it.
