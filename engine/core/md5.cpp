@@ -7,11 +7,10 @@
 
 namespace {
 
-using State = std::array<uint32_t, 4>;
+using State = decltype(tMd5Context::state);
 
-constexpr size_t blockSize = 64;
+constexpr size_t blockSize = std::tuple_size_v<decltype(tMd5Context::block)>;
 constexpr size_t stepsPerRound = 16;
-constexpr State initialState = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
 constexpr int rotations[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
 // The integer part of 2^32 * |sin(step + 1)|.
@@ -46,32 +45,46 @@ void md5Transform(State& state, const uint8_t* block)
     state = {state[0] + a, state[1] + b, state[2] + c, state[3] + d};
 }
 
-// Answers the bytes that do not fill a block.
-std::span<const uint8_t> md5Update(State& state, std::span<const uint8_t> bytes)
+} // namespace
+
+void md5Update(tMd5Context& context, std::span<const uint8_t> bytes)
 {
+    const size_t pending = context.bitCount / 8 % blockSize;
+    context.bitCount += uint64_t{bytes.size()} * 8;
+
+    if (pending) {
+        const size_t taken = std::min(bytes.size(), blockSize - pending);
+        std::copy_n(bytes.begin(), taken, context.block.begin() + pending);
+        bytes = bytes.subspan(taken);
+        if (pending + taken < blockSize)
+            return;
+        md5Transform(context.state, context.block.data());
+    }
     for (; bytes.size() >= blockSize; bytes = bytes.subspan(blockSize))
-        md5Transform(state, bytes.data());
-    return bytes;
+        md5Transform(context.state, bytes.data());
+    std::copy(bytes.begin(), bytes.end(), context.block.begin());
 }
 
-} // namespace
+Md5Digest md5Final(tMd5Context& context)
+{
+    // The message is closed by a one bit, zeros, and its length in bits at the end of a block.
+    constexpr size_t lengthAt = blockSize - sizeof context.bitCount;
+    const size_t pending = context.bitCount / 8 % blockSize;
+    const size_t padding = (pending < lengthAt ? lengthAt : lengthAt + blockSize) - pending;
+    uint8_t closing[blockSize + sizeof context.bitCount] = {0x80};
+    storeLittle(closing + padding, context.bitCount);
+    md5Update(context, {closing, padding + sizeof context.bitCount});
+
+    Md5Digest digest;
+    for (size_t i = 0; i < context.state.size(); ++i)
+        storeLittle(digest.data() + i * sizeof(uint32_t), context.state[i]);
+    context = {};
+    return digest;
+}
 
 Md5Digest md5(std::span<const uint8_t> bytes)
 {
-    State state = initialState;
-    const auto rest = md5Update(state, bytes);
-
-    // The message is closed by a one bit, zeros, and its length in bits at the end of a block.
-    const uint64_t bitCount = uint64_t{bytes.size()} * 8;
-    uint8_t closing[2 * blockSize] = {};
-    *std::copy(rest.begin(), rest.end(), closing) = 0x80;
-    const size_t closingSize =
-        rest.size() + sizeof bitCount < blockSize ? blockSize : 2 * blockSize;
-    storeLittle(closing + closingSize - sizeof bitCount, bitCount);
-    md5Update(state, {closing, closingSize});
-
-    Md5Digest digest;
-    for (size_t i = 0; i < state.size(); ++i)
-        storeLittle(digest.data() + i * sizeof(uint32_t), state[i]);
-    return digest;
+    tMd5Context context;
+    md5Update(context, bytes);
+    return md5Final(context);
 }

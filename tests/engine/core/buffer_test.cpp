@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(Buffer, CopiesDoNotSeeChanges)
@@ -125,6 +127,22 @@ TEST(Md5, MatchesKnownDigests)
     };
     for (const auto& [length, digest] : cases)
         EXPECT_EQ(toHex(md5(asBytes(std::string(length, 'a')))), digest) << length;
+}
+
+// Pieces that end inside a block, exactly at its end, and several blocks further on.
+TEST(Md5, GivesTheSameDigestForBytesInPieces)
+{
+    const std::string text = support::noise(1000);
+    const std::vector<size_t> splits[] = {{1, 63, 936}, {10, 20, 30, 940}, {0, 1000, 0}};
+    tMd5Context context;
+    for (const auto& pieces : splits) {
+        std::span<const uint8_t> rest = asBytes(text);
+        for (const size_t piece : pieces) {
+            md5Update(context, rest.first(piece));
+            rest = rest.subspan(piece);
+        }
+        EXPECT_EQ(md5Final(context), md5(asBytes(text))) << pieces.size();
+    }
 }
 
 } // namespace
