@@ -232,4 +232,17 @@ TEST(Socket, AnIpv6SocketCarriesIpv6Only)
               IoStatus::failed);
 }
 
+TEST(Socket, AWaitOfMoreThanASecondLastsItsWholeTime)
+{
+    constexpr int64_t longWaitUs = 1'300'000;
+    // Clocks may round; losing the part beyond the whole second would lose far more.
+    constexpr auto leastWait = std::chrono::microseconds(longWaitUs - 100'000);
+    platform::Endpoint local;
+    Socket idle = support::datagramSocket(AddressFamily::ipv4, local);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(idle.wait(Socket::readable, longWaitUs), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, leastWait);
+}
+
 } // namespace

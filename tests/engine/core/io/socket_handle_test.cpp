@@ -107,6 +107,11 @@ TEST(SocketAddress, ReadsTheTextsOfItsFamily)
     EXPECT_FALSE(v4.isMulticast());
     EXPECT_TRUE(v4.fromString("224.0.0.1"));
     EXPECT_TRUE(v4.isMulticast());
+    for (const auto& [text, multicast] :
+         {std::pair("239.255.255.250", true), std::pair("240.0.0.1", false)}) {
+        ASSERT_TRUE(v4.fromString(text)) << text;
+        EXPECT_EQ(v4.isMulticast(), multicast) << text;
+    }
     v4.clear();
     EXPECT_EQ(v4.toString(), "0.0.0.0");
     EXPECT_FALSE(v4.isValid());

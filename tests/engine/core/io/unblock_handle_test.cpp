@@ -158,7 +158,30 @@ TEST(UnblockHandle, WithoutAHandleEverythingFails)
     TBuffer out;
     EXPECT_EQ(none.read(out, 1, 0), IoStatus::failed);
     EXPECT_EQ(none.write(asBytes("x"), 0), IoStatus::failed);
+    EXPECT_EQ(none.write({}, 0), IoStatus::failed);
+    EXPECT_FALSE(none.setupComPort());
     EXPECT_FALSE(none.openComPort(0));
+}
+
+TEST(UnblockHandle, AFileIsNoSerialPortAndABorrowerLeavesItOpen)
+{
+    // No system has a device behind this number.
+    constexpr int32_t absentPort = 250;
+    const support::TempFolder folder;
+    const std::string path = folder.write("file", "");
+    platform::File file(platform::fromUtf8(path), {.read = true, .write = true});
+
+    TUnblockHandle borrower(file.native(), platform::Ownership::borrowed);
+    EXPECT_FALSE(borrower.setupComPort());
+    borrower.close();
+    EXPECT_FALSE(borrower.isOpen());
+    borrower.attach({file.native(), platform::Ownership::borrowed});
+    EXPECT_FALSE(borrower.openComPort(absentPort));
+    EXPECT_FALSE(borrower.isOpen());
+
+    EXPECT_TRUE(file.write(asBytes("open")));
+    file.close();
+    EXPECT_EQ(support::readFile(path), "open");
 }
 
 } // namespace
