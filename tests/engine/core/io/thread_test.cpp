@@ -47,7 +47,11 @@ TEST(Thread, StopAsksAndJoins)
     EXPECT_GT(second, first);
     EXPECT_FALSE(workers.stopRequested());
 
+    const auto began = std::chrono::steady_clock::now();
     EXPECT_TRUE(workers.stop());
+    // The last thread to leave ends the wait, long before the time runs out.
+    EXPECT_LT(std::chrono::steady_clock::now() - began,
+              std::chrono::milliseconds(TThread::stopTimeoutMs / 2));
     EXPECT_EQ(ended, 2);
     // Threads can be started again after a stop.
     EXPECT_GT(workers.start(), second);
