@@ -45,6 +45,8 @@ TEST(Thread, StopAsksAndJoins)
     const int32_t second = workers.start();
     EXPECT_GT(first, 0);
     EXPECT_GT(second, first);
+    // The request reaches only the object's own threads.
+    workers.requestStop();
     EXPECT_FALSE(workers.stopRequested());
 
     const auto began = std::chrono::steady_clock::now();
