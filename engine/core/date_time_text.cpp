@@ -98,7 +98,8 @@ int32_t monthByName(Text name)
 
 // What a text has told so far.
 struct tReading : tDateFields {
-    bool hasHour = false;
+    // Whether any field of the date or the time has been read.
+    bool hasField = false;
     bool hasTime = false;
     bool utc = false;
 
@@ -114,40 +115,46 @@ struct tReading : tDateFields {
         case 'Y': {
             const bool twoDigits = digits.size() == 2 || (number >= 10 && number < 100);
             year = run.size() < fullYearLength && twoDigits ? shortYearBase + number : number;
+            hasField = true;
             break;
         }
         case 'M':
             month = number != 0 ? number : monthByName(word);
+            hasField = true;
             break;
         case 'D':
             // A weekday's name leaves the day alone.
             day = number != 0 ? number : day;
+            hasField = hasField || number != 0;
             break;
         case 'H':
         case 'h':
-            hour = number;
-            hasTime = hasHour = true;
+            readTime(hour, number);
             break;
         case 'm':
-            minute = number;
-            hasTime = true;
+            readTime(minute, number);
             break;
         case 's':
-            second = number;
-            hasTime = true;
+            readTime(second, number);
             break;
         case 'u':
-            millisecond = number;
-            hasTime = true;
+            readTime(millisecond, number);
             break;
         case 'l':
             utc = utc || equalsIgnoringCase(word, u"utc") || equalsIgnoringCase(word, u"gmt");
             break;
         case 'x':
-            if (hasHour && hour < 12 && equalsIgnoringCase(word, u"pm"))
+            // Any field before it will do, not just the hour: "mm x" reads "30 pm" as 12:30.
+            if (hasField && hour < 12 && equalsIgnoringCase(word, u"pm"))
                 hour += 12;
             break;
         }
+    }
+
+    void readTime(int32_t& field, int32_t number)
+    {
+        field = number;
+        hasTime = hasField = true;
     }
 
     TDateTime value() const

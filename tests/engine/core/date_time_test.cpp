@@ -133,6 +133,8 @@ TEST(DateText, ParsesByAFormat)
         {u"21-06-15", u"YYYY-MM-DD", "15.06.0021"},
         {u"03:00pm", u"hh:mmx", "15:00:00"},
         {u"12:05 PM gmt", u"hh:mm x l", "12:05:00 GMT"},
+        {u"30 pm", u"mm x", "12:30:00"},
+        {u"pm 30", u"x mm", "00:30:00"},
         {u"Mon, 1 Jan 2024", u"DDD, D MMM YYYY", "01.01.2024"},
         {u"7", u"HH:::::mm:::::ss", "07:00:00"},
     };

@@ -45,9 +45,15 @@ TEST(Thread, StopAsksAndJoins)
     const int32_t second = workers.start();
     EXPECT_GT(first, 0);
     EXPECT_GT(second, first);
+    // The request reaches only the object's own threads.
+    workers.requestStop();
     EXPECT_FALSE(workers.stopRequested());
 
+    const auto began = std::chrono::steady_clock::now();
     EXPECT_TRUE(workers.stop());
+    // The last thread to leave ends the wait, long before the time runs out.
+    EXPECT_LT(std::chrono::steady_clock::now() - began,
+              std::chrono::milliseconds(TThread::stopTimeoutMs / 2));
     EXPECT_EQ(ended, 2);
     // Threads can be started again after a stop.
     EXPECT_GT(workers.start(), second);
