@@ -15,12 +15,15 @@ constexpr int defaultPrecision = 6;
 // Below this power of ten, "%g" changes to an exponent.
 constexpr int smallestPlainExponent = -4;
 
-// The longest text that a format may make.
+// The longest text that a format may make. It grows with the format as far as its first zero,
+// counting the "%" that may have been left out.
 size_t roomFor(std::u16string_view format)
 {
     constexpr size_t leastRoom = 4111;
     constexpr size_t spareRoom = 31;
-    return std::max(leastRoom, 2 * format.size() + spareRoom);
+    const size_t length =
+        std::min(format.find(u'\0'), format.size()) + !(format.empty() || format.starts_with(u'%'));
+    return std::max(leastRoom, 2 * length + spareRoom);
 }
 
 // What follows a "%".

@@ -115,6 +115,9 @@ TEST(NumberFormat, HasRoomForItsFormatAndAtLeast4111Units)
     EXPECT_EQ(formatted(1, "%4111d").size(), 4111u);
     EXPECT_EQ(formatted(1, "%4111d!"), "");
     EXPECT_EQ(formatted(1, "%d" + std::string(5000, '.')).size(), 5001u);
+    // The "%" that was left out counts, and nothing behind a zero does.
+    EXPECT_EQ(formatted(1, "2078d" + std::string(2036, '.')).size(), 4114u);
+    EXPECT_EQ(formatted(1, std::string("%4112d\0", 7) + std::string(5000, '.')), "");
 }
 
 } // namespace
