@@ -30,6 +30,7 @@ TEST(Assignment, KeepsTheStrictnessOfTheTarget)
         {assigned(1, TValue::sample(Type::int32)), "int 0 undefined"},
         {assigned(strict(1.5), 7), "strict float 7.000000"},
         {assigned(strict(1.5), {}), "strict float 0.000000 undefined"},
+        {assigned(strict(1), TValue::sample(Type::int32)), "strict int 0 undefined"},
         {assigned(assigned(strict(1), {}), u"12abc"), "strict int 12"},
         {assigned(strict(1), 0.99999995), "strict int 1"},
         {assigned(strict(u"x"), fromHex("FF FE 41 00")), "strict string A"},
@@ -153,6 +154,9 @@ TEST(Assignment, ABoundValueTakesOnlyItsOwnClass)
     // Everything else goes to the object that it holds.
     target.setInt(5);
     EXPECT_EQ(show(probeOf(timer).content), "int 5");
+    target.setObject(probe({}, u"File").asObject());
+    EXPECT_EQ(show(probeOf(timer).content), "File");
+    probeOf(timer).content = {};
     target.assign(probe({}, u"File"));
     EXPECT_EQ(show(probeOf(timer).content), "File");
     target.setObject(nullptr);
@@ -162,20 +166,25 @@ TEST(Assignment, ABoundValueTakesOnlyItsOwnClass)
 
     target.assign(declared(u"timer"));
     EXPECT_FALSE(target.hasObject());
+    EXPECT_EQ(show(target), "strict timer");
     EXPECT_TRUE(target.isBound());
     EXPECT_EQ(show(assigned(strict(timer), probe({}, u"File"))), "strict File");
 }
 
 TEST(Assignment, TheAssignOperatorComesFirst)
 {
-    TValue taken;
-    TValue target = strict(answering(Operator::assign, [&](const TValue& source) {
-        taken = source;
+    std::vector<std::string> taken;
+    const TValue object = answering(Operator::assign, [&](const TValue& source) {
+        taken.push_back(show(source));
         return TValue();
-    }));
+    });
+    // Bound, so that an object of another class is offered to the held one as well.
+    TValue target = TValue::ofObject(object.asObject(), true, true, {});
     target.assign(probe({}, u"Other"));
+    target.setObject(probe({}, u"Other").asObject());
     EXPECT_EQ(show(target), "strict Probe");
-    EXPECT_EQ(show(taken), "Other");
+    EXPECT_EQ(taken, (std::vector<std::string>{"Other", "Other"}));
+    EXPECT_EQ(show(probeOf(object).content), "undef");
 }
 
 TEST(Assignment, EndsInAnObjectThatIsItsOwnDefaultMember)
