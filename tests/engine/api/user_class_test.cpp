@@ -119,6 +119,9 @@ TEST_F(UserClass, ListsItsLatestDeclarations)
 TEST_F(UserClass, TurnsRefusalsIntoErrors)
 {
     function(u"fine");
+    // Only the latest declaration of a name counts: with this one the call would be refused as
+    // private, or as not served.
+    function(u"PICKY", kvlPrivate, kvlNotHandled, nullptr);
     function(u"picky", 0, kvlWrongArguments);
     function(u"absent", 0, kvlNotHandled);
     function(u"broken", 0, 1);
@@ -192,6 +195,8 @@ TEST_F(UserClass, RaisesEventsAndIsInherited)
                   "class Better inherit Gadget {\n function twice() { return f(level) * 2 }\n}\n"
                   "dim b = new Better()\nb.level = 4\nprint(b.twice())"),
               "2;8;");
+    // Nothing hears the event of an object that has no owner, and that is no error.
+    EXPECT_EQ(call(instance().data.object, u"changed", 1), "undef");
 }
 
 TEST_F(UserClass, TellsTheHostOfEveryBeginningAndEnd)
