@@ -157,7 +157,10 @@ tReading TMemberName::read(tFrame& frame, const TValue& owner, const TValue& ind
                            tPlace* place) const
 {
     if (const tValuePropertyEntry* builtIn = builtIns[owner.type()]) {
-        tReading reading = builtIn->getter(owner, index);
+        // A property that takes no index hands it on to its value: `a.back[0]`.
+        tReading reading = builtIn->getter(owner, builtIn->indexed ? index : TValue());
+        if (!builtIn->indexed && reading.outcome == tReading::Outcome::found)
+            reading = tReading::of(reading.value, index);
         if (reading || reading.error != Error::ok)
             return reading;
     }
@@ -167,8 +170,19 @@ tReading TMemberName::read(tFrame& frame, const TValue& owner, const TValue& ind
 Error TMemberName::write(tFrame& frame, tReceiver owner, const TValue& value,
                          const TValue& index) const
 {
-    if (const tValuePropertyEntry* builtIn = builtIns[owner.value.type()])
-        return builtIn->setter ? builtIn->setter(owner, value, index) : Error::constantVariable;
+    if (const tValuePropertyEntry* builtIn = builtIns[owner.value.type()]) {
+        if (!builtIn->setter)
+            return Error::constantVariable;
+        if (builtIn->indexed || index.isUndef())
+            return builtIn->setter(owner, value, index);
+        // Only the element changes: `a.back[0] = 5` writes the rest of the last element back.
+        tReading whole = builtIn->getter(owner.value, {});
+        if (whole.error != Error::ok)
+            return whole.error;
+        if (const Error refusal = assignVariable(whole.value, index, value); refusal != Error::ok)
+            return refusal;
+        return builtIn->setter(owner, whole.value, {});
+    }
     const TValue held = owner.value;
     return lookUp(frame, held).write(value, index);
 }
