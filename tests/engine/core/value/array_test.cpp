@@ -165,6 +165,8 @@ TEST(Array, Fill)
          "[a: strict float 1.000000, strict float 0.000000]"},
         {filled(ints, list(u"1", u"2")), "[strict int 1, strict int 2]"},
         {filled(ints, 7), "[strict int 7]"},
+        {filled(ints, named(u"a", u"1")), "[a: strict int 1]"},
+        {filled(typed(named(u"a", strict(1)), Type::int32), u"5"), "[a: strict int 5]"},
         {filled(ints, list()), "[] undefined"},
         {filled(fixed, list(u"1", u"2")), "[strict int 1, strict int 2, strict int 9]"},
         {filled(fixed, list(1, 2, 3, 4)), "[strict int 1, strict int 2, strict int 3]"},
