@@ -174,6 +174,11 @@ TEST(Array, Fill)
         {ints, "[strict int 9, strict int 9, strict int 9]"},
     });
 
+    // An array that calls match by name stays so when a map without the flag is stored into it.
+    TValue byName = list();
+    byName.asArray().setFlags(ArrayFlag::fromList);
+    EXPECT_TRUE(filled(byName, named(u"a", 1)).asArray().flags().has(ArrayFlag::fromList));
+
     TValue array = list(1);
     EXPECT_FALSE(array.fill(0, INT32_MAX));
     EXPECT_EQ(show(array), "[int 1]");
