@@ -165,12 +165,19 @@ TEST(Array, Fill)
          "[a: strict float 1.000000, strict float 0.000000]"},
         {filled(ints, list(u"1", u"2")), "[strict int 1, strict int 2]"},
         {filled(ints, 7), "[strict int 7]"},
+        {filled(ints, named(u"a", u"1")), "[a: strict int 1]"},
+        {filled(typed(named(u"a", strict(1)), Type::int32), u"5"), "[a: strict int 5]"},
         {filled(ints, list()), "[] undefined"},
         {filled(fixed, list(u"1", u"2")), "[strict int 1, strict int 2, strict int 9]"},
         {filled(fixed, list(1, 2, 3, 4)), "[strict int 1, strict int 2, strict int 3]"},
         {filled(fixed, 7.5), "[strict int 7, strict int 9, strict int 9]"},
         {ints, "[strict int 9, strict int 9, strict int 9]"},
     });
+
+    // An array that calls match by name stays so when a map without the flag is stored into it.
+    TValue byName = list();
+    byName.asArray().setFlags(ArrayFlag::fromList);
+    EXPECT_TRUE(filled(byName, named(u"a", 1)).asArray().flags().has(ArrayFlag::fromList));
 
     TValue array = list(1);
     EXPECT_FALSE(array.fill(0, INT32_MAX));
