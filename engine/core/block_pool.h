@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/sanitizer.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -16,11 +18,7 @@ public:
     static constexpr size_t maxBlockSize = INT32_MAX;
 
     // Under AddressSanitizer every block comes from the heap, where its misuse shows.
-#ifdef __SANITIZE_ADDRESS__
-    static constexpr bool usesAreas = false;
-#else
-    static constexpr bool usesAreas = true;
-#endif
+    static constexpr bool usesAreas = !underAddressSanitizer;
 
     struct tBlock {
         void* address = nullptr;

@@ -2,9 +2,14 @@
 
 #include "engine/core/ascii.h"
 
+#include <concepts>
 #include <cstdint>
 #include <string_view>
 #include <utility>
+
+// An integer that would silently become a unit of text. TString::fromInt makes its digits instead.
+template <typename Number, typename Unit>
+concept OtherInteger = std::integral<Number> && !std::same_as<Number, Unit>;
 
 // Shared, copy-on-write text that always ends in a zero unit and may hold others.
 //
@@ -85,6 +90,8 @@ public:
     static TBasicString concatenate(View a, View b);
     friend TBasicString operator+(View a, View b) { return concatenate(a, b); }
     friend TBasicString operator+(View a, Unit b) { return concatenate(a, {&b, 1}); }
+    template <OtherInteger<Unit> Number>
+    friend TBasicString operator+(View a, Number b) = delete;
 
     void clear() { *this = {}; }
 
@@ -99,9 +106,13 @@ public:
     }
 
     bool append(Unit unit) { return append({&unit, 1}); }
+    template <OtherInteger<Unit> Number>
+    bool append(Number unit) = delete;
     // A position beyond the end appends; a negative one changes nothing.
     bool insert(int32_t position, View text);
     bool insert(int32_t position, Unit unit) { return insert(position, {&unit, 1}); }
+    template <OtherInteger<Unit> Number>
+    bool insert(int32_t position, Number unit) = delete;
     // A negative count reaches to the end; a position outside the text changes nothing.
     bool remove(int32_t position, int32_t count = -1);
     // Cuts the text, or pads it with zero units.

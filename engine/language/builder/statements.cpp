@@ -1,5 +1,6 @@
 #include "engine/language/builder/builder.h"
 
+#include "engine/core/sanitizer.h"
 #include "engine/core/scope_guard.h"
 #include "engine/language/builder/constants.h"
 #include "engine/language/nodes/list.h"
@@ -11,11 +12,7 @@ namespace Korvane {
 namespace {
 
 // More than any node takes of the stack while the nodes below it run.
-#ifdef __SANITIZE_ADDRESS__
-constexpr size_t stackPerLevel = 1536;
-#else
-constexpr size_t stackPerLevel = 384;
-#endif
+constexpr size_t stackPerLevel = underAddressSanitizer ? 1536 : 384;
 // What building one more level may take.
 constexpr uintptr_t buildingReserve = 32 * 1024;
 

@@ -12,10 +12,11 @@ namespace {
 
 TEST(BlockPool, GrantsWholeAlignedBlocks)
 {
-    const std::pair<size_t, size_t> cases[] = {{1, 128}, {128, 128}, {129, 512}, {513, 513}};
+    const std::pair<size_t, size_t> cases[] = {
+        {0, 128}, {1, 128}, {128, 128}, {129, 512}, {513, 513}};
     for (const auto& [asked, granted] : cases) {
         const auto block = TBlockPool::alloc(asked);
-        EXPECT_EQ(block.size, TBlockPool::usesAreas ? granted : asked);
+        EXPECT_EQ(block.size, TBlockPool::usesAreas ? granted : std::max<size_t>(asked, 1));
         EXPECT_EQ(reinterpret_cast<uintptr_t>(block.address) % (2 * sizeof(void*)), 0u);
         std::memset(block.address, 0xFF, block.size);
         TBlockPool::free(block.address);
@@ -33,15 +34,26 @@ TEST(BlockPool, RefusesSizesThatWouldWrap)
 TEST(BlockPool, TurnsToTheHeapWhenAnAreaIsUsedUp)
 {
     const size_t before = TBlockPool::blocksInUse();
-    std::set<void*> blocks;
+    std::vector<void*> blocks;
     for (size_t i = 0; i < TBlockPool::smallBlockCount + 10; ++i) {
         const auto block = TBlockPool::alloc(40);
         ASSERT_NE(block.address, nullptr);
         ASSERT_LE(block.size, TBlockPool::smallBlockSize);
-        ASSERT_TRUE(blocks.insert(block.address).second);
+        blocks.push_back(block.address);
     }
+    EXPECT_EQ(std::set(blocks.begin(), blocks.end()).size(), blocks.size());
     EXPECT_EQ(TBlockPool::blocksInUse(), TBlockPool::usesAreas ? TBlockPool::smallBlockCount : 0);
 
+    if (TBlockPool::usesAreas) {
+        // A block goes back where it came from, and the one freed last is handed out first.
+        TBlockPool::free(blocks.back());
+        blocks.pop_back();
+        EXPECT_EQ(TBlockPool::blocksInUse(), TBlockPool::smallBlockCount);
+        TBlockPool::free(blocks[0]);
+        TBlockPool::free(blocks[1]);
+        EXPECT_EQ(TBlockPool::alloc(1).address, blocks[1]);
+        blocks.erase(blocks.begin());
+    }
     for (void* block : blocks)
         TBlockPool::free(block);
     EXPECT_EQ(TBlockPool::blocksInUse(), before);
