@@ -15,14 +15,13 @@ constexpr int defaultPrecision = 6;
 // Below this power of ten, "%g" changes to an exponent.
 constexpr int smallestPlainExponent = -4;
 
-// The longest text that a format may make. It grows with the format as far as its first zero,
-// counting the "%" that may have been left out.
+// The longest text that a format may make. It grows with the format, counting the "%" that may
+// have been left out.
 size_t roomFor(std::u16string_view format)
 {
     constexpr size_t leastRoom = 4111;
     constexpr size_t spareRoom = 31;
-    const size_t length =
-        std::min(format.find(u'\0'), format.size()) + !(format.empty() || format.starts_with(u'%'));
+    const size_t length = format.size() + !format.starts_with(u'%');
     return std::max(leastRoom, 2 * length + spareRoom);
 }
 
@@ -211,8 +210,9 @@ TString convert(const TValue& number, const tConversion& conversion)
 
 TString formatNumber(const TValue& number, std::u16string_view format)
 {
-    const size_t room = roomFor(format);
+    // Nothing behind a zero counts.
     format = format.substr(0, format.find(u'\0'));
+    const size_t room = roomFor(format);
     skip(format, u"%");
 
     TString text;
