@@ -2,6 +2,7 @@
 #include "platform/file.h"
 #include "platform/handle.h"
 #include "tests/support/files.h"
+#include "tests/support/pipe_ends.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -107,11 +108,7 @@ TEST_P(HandleTest, CancelledTransfersLeaveTheHandleUsable)
     EXPECT_EQ(readAtMost(pipe.readEnd, 8, platform::waitForever), "after");
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherEndKept, HandleTest,
-                         testing::Values(platform::PipeEnd::read, platform::PipeEnd::write),
-                         [](const auto& info) {
-                             return info.param == platform::PipeEnd::read ? "ReadEnd" : "WriteEnd";
-                         });
+INSTANTIATE_TEST_SUITE_P(EitherEndKept, HandleTest, support::eitherPipeEnd(), support::pipeEndName);
 
 TEST(Handle, AFileGoesOnAtItsCurrentPosition)
 {

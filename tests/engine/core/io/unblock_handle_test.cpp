@@ -2,6 +2,7 @@
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "tests/support/files.h"
+#include "tests/support/pipe_ends.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"
 
@@ -125,11 +126,8 @@ TEST_P(UnblockHandleTest, CompletesAWriteThatTimedOutOrCancelsIt)
     EXPECT_TRUE(data.starts_with(received.substr(0, received.size() - 3)));
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherEndKept, UnblockHandleTest,
-                         testing::Values(platform::PipeEnd::read, platform::PipeEnd::write),
-                         [](const auto& info) {
-                             return info.param == platform::PipeEnd::read ? "ReadEnd" : "WriteEnd";
-                         });
+INSTANTIATE_TEST_SUITE_P(EitherEndKept, UnblockHandleTest, support::eitherPipeEnd(),
+                         support::pipeEndName);
 
 TEST(UnblockHandle, AFileGoesOnAtItsCurrentPosition)
 {
