@@ -159,7 +159,7 @@ tReading TMemberName::read(tFrame& frame, const TValue& owner, const TValue& ind
     if (const tValuePropertyEntry* builtIn = builtIns[owner.type()]) {
         // A property that takes no index hands it on to its value: `a.back[0]`.
         tReading reading = builtIn->getter(owner, builtIn->indexed ? index : TValue());
-        if (!builtIn->indexed && reading.outcome == tReading::Outcome::found)
+        if (!builtIn->indexed && !index.isUndef() && reading.outcome == tReading::Outcome::found)
             reading = tReading::of(reading.value, index);
         if (reading || reading.error != Error::ok)
             return reading;
