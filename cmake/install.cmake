@@ -25,7 +25,7 @@ install(TARGETS ${KORVANE_MODULES} ${programs}
 install(FILES engine/api/korvane.h engine/api/korvane_extension.h plugins/interface/korvane_plugin.h
         DESTINATION include)
 install(DIRECTORY docs DESTINATION ${documents})
-install(FILES README.md DESTINATION ${documents})
+install(FILES README.md LICENSE DESTINATION ${documents})
 
 file(GLOB_RECURSE samples RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS examples/*.kvx)
 foreach(sample ${samples})
