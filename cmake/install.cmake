@@ -22,16 +22,29 @@ install(TARGETS ${KORVANE_MODULES} ${programs}
         LIBRARY DESTINATION ${moduleFolder}
         ARCHIVE EXCLUDE_FROM_ALL)
 
-install(FILES engine/api/korvane.h engine/api/korvane_extension.h plugins/interface/korvane_plugin.h
-        DESTINATION include)
+set(headers engine/api/korvane.h engine/api/korvane_extension.h plugins/interface/korvane_plugin.h)
+install(FILES ${headers} DESTINATION include)
 install(DIRECTORY docs DESTINATION ${documents})
 install(FILES README.md LICENSE DESTINATION ${documents})
 
-file(GLOB_RECURSE samples RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS examples/*.kvx)
+# The sample scripts, and the sources of the sample hosts that the pages point to.
+file(GLOB_RECURSE samples RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS examples/*.kvx
+     examples/minihost/*.c examples/kvxrun/*.c examples/kvxrun/*.h)
 foreach(sample ${samples})
     cmake_path(GET sample PARENT_PATH folder)
     install(FILES ${sample} DESTINATION ${documents}/${folder})
 endforeach()
+
+# Then the pages and samples name the headers where they are installed.
+set(places ${headers})
+# Each header lies in include/ under its own name.
+list(TRANSFORM places REPLACE "^(.*/)?([^/]+)$" "\\0=include/\\2")
+install(CODE "
+    set(PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    set(DOCUMENTS ${documents})
+    set(PLACES ${places})
+    include(${PROJECT_SOURCE_DIR}/cmake/relink.cmake)
+")
 
 if(WIN32)
     # Other compilers make an import library of their own from the .def file.
