@@ -7,31 +7,59 @@ if(NOT WIN32)
 endif()
 set(programs kvxrun emuhost)
 
-# Modules and programs share one folder, because they look for one another beside themselves.
+# Programs look for the modules beside themselves. On Linux they share one folder. The zip keeps the
+# programs apart, with copies of the modules, so that what goes beside the emulator is all of bin/
+# and nothing else.
 if(WIN32)
     set(moduleFolder bin)
+    set(programFolder tools)
     set(documents .)
 else()
     set(moduleFolder lib/korvane)
+    set(programFolder ${moduleFolder})
     set(documents share/doc/korvane)
 endif()
 
 # Of the import libraries only the engine's is wanted, and that follows below.
-install(TARGETS ${KORVANE_MODULES} ${programs}
+install(TARGETS ${KORVANE_MODULES}
         RUNTIME DESTINATION ${moduleFolder}
         LIBRARY DESTINATION ${moduleFolder}
         ARCHIVE EXCLUDE_FROM_ALL)
+install(TARGETS ${programs} RUNTIME DESTINATION ${programFolder})
+if(NOT programFolder STREQUAL moduleFolder)
+    install(TARGETS ${KORVANE_MODULES} RUNTIME DESTINATION ${programFolder} ARCHIVE EXCLUDE_FROM_ALL)
+endif()
+# cuebridge starts the script of this name beside itself.
+install(FILES package/script.kvx DESTINATION ${moduleFolder})
 
-install(FILES engine/api/korvane.h engine/api/korvane_extension.h plugins/interface/korvane_plugin.h
-        DESTINATION include)
+set(headers engine/api/korvane.h engine/api/korvane_extension.h plugins/interface/korvane_plugin.h)
+install(FILES ${headers} DESTINATION include)
 install(DIRECTORY docs DESTINATION ${documents})
-install(FILES README.md DESTINATION ${documents})
+install(FILES LICENSE DESTINATION ${documents})
+if(WIN32)
+    install(FILES package/README.md DESTINATION ${documents})
+else()
+    install(FILES README.md DESTINATION ${documents})
+endif()
 
-file(GLOB_RECURSE samples RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS examples/*.kvx)
+# The sample scripts, and the sources of the sample hosts that the pages point to.
+file(GLOB_RECURSE samples RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS examples/*.kvx
+     examples/minihost/*.c examples/kvxrun/*.c examples/kvxrun/*.h)
 foreach(sample ${samples})
     cmake_path(GET sample PARENT_PATH folder)
     install(FILES ${sample} DESTINATION ${documents}/${folder})
 endforeach()
+
+# Then the pages and samples name the headers where they are installed.
+set(places ${headers})
+# Each header lies in include/ under its own name.
+list(TRANSFORM places REPLACE "^(.*/)?([^/]+)$" "\\0=include/\\2")
+install(CODE "
+    set(PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    set(DOCUMENTS ${documents})
+    set(PLACES ${places})
+    include(${PROJECT_SOURCE_DIR}/cmake/relink.cmake)
+")
 
 if(WIN32)
     # Other compilers make an import library of their own from the .def file.

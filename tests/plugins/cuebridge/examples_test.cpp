@@ -41,6 +41,14 @@ TEST_F(Examples, OfTheManualDoWhatItSays)
     EXPECT_EQ(output(), "The drive is at 0;");
 }
 
+TEST_F(Examples, TheStarterScriptGreetsAndReportsTheBorderColour)
+{
+    startAsItIs(support::readFile(KORVANE_SOURCE_DIR "/package/script.kvx"));
+    machine.write(0xD020, 14);
+    EXPECT_EQ(machine.ram[0xD020], 14);
+    EXPECT_EQ(output(), "Korvane runs script.kvx;The border takes colour 14;");
+}
+
 TEST_F(Examples, TheDemoPlaysALoopOutOfTheRamExpansion)
 {
     emuhost::CPlugin& memvault = machine.load("memvault");
