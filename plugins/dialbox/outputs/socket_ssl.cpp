@@ -87,6 +87,7 @@ bool tSslContext::loadCertificates()
 bool TSocketSSL::attach(const tSslContext& context)
 {
     session.reset(context.handle ? SSL_new(context.handle.get()) : nullptr);
+    broken = false;
     if (!session || !SSL_set_fd(session.get(), static_cast<int>(socketHandle()))) {
         session.reset();
         return withoutErrorsLeft(false);
@@ -137,11 +138,17 @@ platform::IoResult TSocketSSL::recv(std::span<uint8_t> into)
 
 void TSocketSSL::close()
 {
+    if (session && !broken && SSL_is_init_finished(session.get())) {
+        const platform::BrokenPipeGuard guard;
+        SSL_shutdown(session.get());
+        ERR_clear_error();
+    }
     session.reset();
+    broken = false;
     TSocket::close();
 }
 
-platform::IoResult TSocketSSL::outcome(int result, size_t count) const
+platform::IoResult TSocketSSL::outcome(int result, size_t count)
 {
     if (result > 0)
         return {platform::IoStatus::done, count};
@@ -151,10 +158,11 @@ platform::IoResult TSocketSSL::outcome(int result, size_t count) const
                                           : platform::IoResult{statusOf(error)};
 }
 
-int TSocketSSL::takeError(int result) const
+int TSocketSSL::takeError(int result)
 {
     const int error = SSL_get_error(session.get(), result);
     ERR_clear_error();
+    broken = broken || error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL;
     return error;
 }
 

@@ -43,13 +43,18 @@ protected:
     const support::CurrentFolder inside{folder.path()};
 };
 
-TEST_F(TlsModem, CarriesBytesBothWays)
+TEST_F(TlsModem, CarriesBytesBothWaysAndSaysWhenItEnds)
 {
-    const support::Command client = tlsClient("from the client!");
+    support::Command client = tlsClient("from the client!");
     unsent = "from the computer";
     EXPECT_EQ(hearReport(), "from the client!");
     EXPECT_TRUE(runUntil([&] { return client.output() == "from the computer"; }))
         << client.errors();
+
+    // The client can tell the end of the call from a connection cut by someone else.
+    plugin.deinitialize();
+    const support::CommandResult ended = client.finish();
+    EXPECT_EQ(ended.exitCode, 0) << ended.errors;
 }
 
 TEST_F(TlsModem, DropsAClientThatStallsAndServesTheNext)
