@@ -79,7 +79,12 @@ void CPlugin::openModemOutputs()
     devices.hub().closeStreams();
     if (confirmed)
         addProgramOutput(devices.hub(), program);
-    addNetworkOutput(devices.hub(), modem.outputs);
+    const NetworkOutput network = addNetworkOutput(devices.hub(), modem.outputs);
+    if (network != NetworkOutput::none) {
+        const std::string line = "Modem port " + std::to_string(modem.outputs.netPort) +
+                                 (network == NetworkOutput::tls ? ": TLS" : ": plain TCP");
+        host.printText(line.c_str());
+    }
 
     if (!confirmed && !program.filePath.empty())
         host.printText("Modem program from snapshot not started; confirm it in Web Config");

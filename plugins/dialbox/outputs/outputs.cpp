@@ -29,13 +29,19 @@ void addProgramOutput(CModem& hub, const tProgram& program)
         std::make_unique<CMessageProcess>(hub, std::move(commandLine), std::move(folder)));
 }
 
-void addNetworkOutput(CModem& hub, const tOutputSettings& outputs)
+NetworkOutput addNetworkOutput(CModem& hub, const tOutputSettings& outputs)
 {
     const std::string_view host = outputs.netIp;
     tSocketAddressInet address;
-    if (!host.empty() && std::in_range<uint16_t>(outputs.netPort) &&
-        address.fromString(host, static_cast<uint16_t>(outputs.netPort)) && address.isValid())
-        hub.addStream(std::make_unique<CMessageTcpServer>(hub, address, /*keepListening=*/false));
+    if (host.empty() || !std::in_range<uint16_t>(outputs.netPort) ||
+        !address.fromString(host, static_cast<uint16_t>(outputs.netPort)) || !address.isValid())
+        return NetworkOutput::none;
+
+    auto server = std::make_unique<CMessageTcpServer>(hub, address, /*keepListening=*/false,
+                                                      Transport::tlsWhenCertified);
+    const NetworkOutput output = server->offersTls() ? NetworkOutput::tls : NetworkOutput::plain;
+    hub.addStream(std::move(server));
+    return output;
 }
 
 } // namespace dialbox

@@ -20,8 +20,10 @@ struct tProgram {
     bool operator==(const tProgram&) const = default;
 };
 
+enum class NetworkOutput { none, plain, tls };
+
 // Each gives the hub a stream, unless the settings are empty or make no sense.
 void addProgramOutput(CModem& hub, const tProgram& program);
-void addNetworkOutput(CModem& hub, const tOutputSettings& outputs);
+NetworkOutput addNetworkOutput(CModem& hub, const tOutputSettings& outputs);
 
 } // namespace dialbox

@@ -29,6 +29,14 @@ int refusePassword(char*, int, int, void*)
     return -1;
 }
 
+// A step that has to wait for the peer is to be taken again, as soon as it can go on.
+platform::IoStatus statusOf(int error)
+{
+    return error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE
+               ? platform::IoStatus::timedOut
+               : platform::IoStatus::failed;
+}
+
 // The thread's error queue is shared with the host, who may use the library too.
 bool withoutErrorsLeft(bool succeeded)
 {
@@ -52,9 +60,16 @@ void tSslRelease::operator()(SSL* session) const
 bool tSslContext::createServer()
 {
     handle.reset(startLibrary() ? SSL_CTX_new(TLS_server_method()) : nullptr);
-    if (handle)
-        SSL_CTX_set_default_passwd_cb(handle.get(), refusePassword);
-    return withoutErrorsLeft(handle != nullptr);
+    // The same floor in every build, whatever a system's configuration says.
+    if (!handle || SSL_CTX_set_min_proto_version(handle.get(), TLS1_2_VERSION) != 1) {
+        handle.reset();
+        return withoutErrorsLeft(false);
+    }
+
+    SSL_CTX_set_default_passwd_cb(handle.get(), refusePassword);
+    // A client would otherwise be free to start a handshake in the middle of the data.
+    SSL_CTX_set_options(handle.get(), SSL_OP_NO_RENEGOTIATION);
+    return true;
 }
 
 bool tSslContext::loadCertificates()
@@ -71,11 +86,31 @@ bool tSslContext::loadCertificates()
 
 bool TSocketSSL::attach(const tSslContext& context)
 {
-    const platform::BrokenPipeGuard guard;
     session.reset(context.handle ? SSL_new(context.handle.get()) : nullptr);
-    return withoutErrorsLeft(session &&
-                             SSL_set_fd(session.get(), static_cast<int>(socketHandle())) &&
-                             SSL_accept(session.get()) == 1);
+    broken = false;
+    if (!session || !SSL_set_fd(session.get(), static_cast<int>(socketHandle()))) {
+        session.reset();
+        return withoutErrorsLeft(false);
+    }
+
+    SSL_set_accept_state(session.get());
+    // A send answers as soon as a record is out, so that the caller knows how far it got; a send
+    // that has to be repeated may find its bytes elsewhere, in a buffer that has been refilled.
+    SSL_set_mode(session.get(),
+                 SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    return true;
+}
+
+platform::IoStatus TSocketSSL::handshake()
+{
+    const platform::BrokenPipeGuard guard;
+    const int result = SSL_do_handshake(session.get());
+    return result == 1 ? platform::IoStatus::done : statusOf(takeError(result));
+}
+
+bool TSocketSSL::holdsInput() const
+{
+    return session && SSL_has_pending(session.get());
 }
 
 platform::IoResult TSocketSSL::send(std::span<const uint8_t> bytes)
@@ -103,26 +138,32 @@ platform::IoResult TSocketSSL::recv(std::span<uint8_t> into)
 
 void TSocketSSL::close()
 {
+    if (session && !broken && SSL_is_init_finished(session.get())) {
+        const platform::BrokenPipeGuard guard;
+        SSL_shutdown(session.get());
+        ERR_clear_error();
+    }
     session.reset();
+    broken = false;
     TSocket::close();
 }
 
-platform::IoResult TSocketSSL::outcome(int result, size_t count) const
+platform::IoResult TSocketSSL::outcome(int result, size_t count)
 {
     if (result > 0)
         return {platform::IoStatus::done, count};
 
+    const int error = takeError(result);
+    return error == SSL_ERROR_ZERO_RETURN ? platform::IoResult{platform::IoStatus::done, 0}
+                                          : platform::IoResult{statusOf(error)};
+}
+
+int TSocketSSL::takeError(int result)
+{
     const int error = SSL_get_error(session.get(), result);
     ERR_clear_error();
-    switch (error) {
-    case SSL_ERROR_ZERO_RETURN:
-        return {platform::IoStatus::done, 0};
-    case SSL_ERROR_WANT_READ:
-    case SSL_ERROR_WANT_WRITE:
-        return {platform::IoStatus::timedOut};
-    default:
-        return {platform::IoStatus::failed};
-    }
+    broken = broken || error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL;
+    return error;
 }
 
 } // namespace dialbox

@@ -172,8 +172,10 @@ TEST_F(Snapshot, SkipsARecordOfAnotherLength)
 
 TEST_F(Snapshot, StartsOnlyTheProgramThatTheUserConfirmed)
 {
+    const std::string listening = "Modem port " + std::to_string(modemPort) + ": plain TCP";
     const std::vector<std::string> refusal = {
-        "Modem program from snapshot not started; confirm it in Web Config"};
+        listening, "Modem program from snapshot not started; confirm it in Web Config"};
+    machine.takeTexts();
     Block block = plugin.saveBlock();
     storeText(block, filePathAt, peerProgram());
     storeText(block, fileArgsAt, "arguments foreign");
@@ -193,7 +195,7 @@ TEST_F(Snapshot, StartsOnlyTheProgramThatTheUserConfirmed)
     EXPECT_EQ(hearReport(), "[foreign]!");
     plugin.loadBlock(block);
     EXPECT_EQ(hearReport(), "[foreign]!");
-    EXPECT_TRUE(machine.texts.empty());
+    EXPECT_EQ(machine.takeTexts(), std::vector(2, listening));
 
     storeText(block, fileArgsAt, "arguments other");
     plugin.loadBlock(block);

@@ -99,6 +99,7 @@ TEST_F(Modem, GivesTheProgramDefaultSignalsAndFindsItAlongThePath)
 
 TEST_F(Modem, DoesWhatItsManualSays)
 {
+    const support::CurrentFolder inside(folder.path());
     plugin.choose("Web Config", "ON");
     support::Command shell({"sh", "-c", manual::shellExamples("dialbox.md") + "echo done >&2"});
     ASSERT_TRUE(runUntil([&] { return shell.errors().ends_with("done\n"); }));
