@@ -13,7 +13,7 @@ CGifFile::CGifFile(std::u16string_view path, const tPalette& palette, const tGif
 CGifFile::~CGifFile()
 {
     plugin::guarded([this] {
-        // Where the pause does not fit, the trailer may, in the room of a frame taken back.
+        // Where the last frame does not fit, the trailer may.
         if (!writeWhole(writer.finish()))
             writeWhole(writer.finish(false));
         file.truncate();

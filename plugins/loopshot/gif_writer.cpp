@@ -83,30 +83,44 @@ TBuffer CGifWriter::writeHeader() const
 TBuffer CGifWriter::addPicture(const tIndexedPicture& picture)
 {
     TBuffer output;
-    if (!previous.indices.empty()) {
-        if (delay > UINT16_MAX - pictureDelay)
-            encodePause(output);
-        delay += pictureDelay;
-    }
-    if (const auto frame = prepareFrame(picture)) {
-        encodeFrame(*frame, output);
+    if (previous.indices.empty()) {
         previous = picture;
-        redrawAll = false;
+        held = wholePicture();
+        heldDelay = pictureDelay;
+        return output;
     }
+
+    const auto frame = prepareFrame(picture);
+    if (!frame) {
+        // A time that one delay cannot hold goes on in a pause.
+        if (heldDelay > UINT16_MAX - pictureDelay) {
+            encodeHeld(output);
+            held = tFrame{.top = 0, .width = 1, .height = 1};
+            heldDelay = 0;
+        }
+        heldDelay += pictureDelay;
+        return output;
+    }
+
+    encodeHeld(output);
+    previous = picture;
+    held = frame;
+    heldDelay = pictureDelay;
     return output;
 }
 
 void CGifWriter::forgetFrame()
 {
-    delay = std::exchange(lastFrameDelay, uint16_t{0});
-    redrawAll = true;
+    // Only after a long pause could the sum outgrow a delay; it is then cut short.
+    held = wholePicture();
+    heldDelay = static_cast<uint16_t>(std::min<uint32_t>(lastFrameDelay + heldDelay, UINT16_MAX));
 }
 
-TBuffer CGifWriter::finish(bool withPause)
+TBuffer CGifWriter::finish(bool withLastFrame)
 {
     TBuffer output;
-    if (withPause && delay != 0)
-        encodePause(output);
+    if (withLastFrame && held)
+        encodeHeld(output);
     output.append(trailer);
     return output;
 }
@@ -118,8 +132,8 @@ std::optional<CGifWriter::tFrame> CGifWriter::prepareFrame(const tIndexedPicture
     const size_t width = picture.width;
 
     // A transparent frame is wiped before the next, which leaves nothing to build on.
-    if (previous.indices.empty() || options.transparentIndex || redrawAll)
-        return tFrame{indices, 0, picture.width};
+    if (options.transparentIndex)
+        return tFrame{0, picture.width, picture.height};
 
     const auto unchanged = [&](size_t row) {
         return std::memcmp(&indices[row * width], &previous.indices[row * width], width) == 0;
@@ -141,19 +155,28 @@ std::optional<CGifWriter::tFrame> CGifWriter::prepareFrame(const tIndexedPicture
         if (changedPixels == 1)
             end = picture.height;
     }
-    return tFrame{indices.subspan(top * width, (end - top) * width), static_cast<uint16_t>(top),
-                  picture.width};
+    return tFrame{static_cast<uint16_t>(top), picture.width, static_cast<uint16_t>(end - top)};
 }
 
-// A frame deliberately carries the time that passed before it, although players wait after it.
-void CGifWriter::encodeFrame(const tFrame& frame, TBuffer& output)
+CGifWriter::tFrame CGifWriter::wholePicture() const
+{
+    return {0, previous.width, previous.height};
+}
+
+void CGifWriter::encodeHeld(TBuffer& output)
+{
+    encodeFrame(*held, heldDelay, output);
+    lastFrameDelay = heldDelay;
+}
+
+// The frame's pixels are those of the picture on screen.
+void CGifWriter::encodeFrame(const tFrame& frame, uint16_t frameDelay, TBuffer& output) const
 {
     TByteWriter writer(output);
 
     uint8_t control[4];
     control[0] = options.transparentIndex ? restoreBackground | hasTransparency : leaveInPlace;
-    lastFrameDelay = std::exchange(delay, uint16_t{0});
-    storeLittle(&control[1], lastFrameDelay);
+    storeLittle(&control[1], frameDelay);
     control[3] = options.transparentIndex.value_or(0);
     writeExtension(writer, graphicControlLabel, {control});
 
@@ -161,18 +184,15 @@ void CGifWriter::encodeFrame(const tFrame& frame, TBuffer& output)
     writer.little<uint16_t>(0);
     writer.little(frame.top);
     writer.little(frame.width);
-    writer.little(static_cast<uint16_t>(frame.indices.size() / frame.width));
+    writer.little(frame.height);
     writer.byte(0); // No colour table of its own, not interlaced.
 
+    const auto indices =
+        std::span(previous.indices)
+            .subspan(size_t{frame.top} * previous.width, size_t{frame.width} * frame.height);
     writer.byte(lzwMinimumCodeSize);
-    writeSubBlocks(writer, lzwCompress(frame.indices));
+    writeSubBlocks(writer, lzwCompress(indices));
     writer.byte(blockTerminator);
-}
-
-// Spends the gathered delay on a frame that changes nothing: the top left pixel once more.
-void CGifWriter::encodePause(TBuffer& output)
-{
-    encodeFrame({std::span(previous.indices).first(1), 0, 1}, output);
 }
 
 } // namespace loopshot

@@ -117,17 +117,18 @@ TEST_F(FullDisk, LosesWhatFindsNoRoomAndNothingMore)
     pressInsert();
     EXPECT_EQ(machine.takeTexts(), std::vector<std::string>{});
 
-    // The frames that fitted, then those after the room came back. The first of these is drawn
-    // whole, and shows when the first lost one would have.
+    // The frames that fitted, then the last picture from while the disk was full, which was still
+    // held back when the room came back: it is drawn whole, and shows from when the first lost
+    // frame would have. Then the pictures that came after.
     const std::string info = outputOf({"gifsicle", "--info", path("C64_animation.gif")});
     const std::vector<uint32_t> frames = decodeFrames(path("C64_animation.gif"));
     const size_t pictureSize = width * height;
     ASSERT_EQ(frames.size() % pictureSize, 0u);
-    const size_t kept = frames.size() / pictureSize - (shown.size() - roomAgain);
+    const size_t kept = frames.size() / pictureSize - (shown.size() - roomAgain) - 1;
     ASSERT_GE(kept, 1u);
     ASSERT_LT(kept, roomAgain);
     for (size_t frame = 0; frame < frames.size() / pictureSize; ++frame) {
-        const tImage& image = shown[frame < kept ? frame : frame - kept + roomAgain];
+        const tImage& image = shown[frame < kept ? frame : frame - kept + roomAgain - 1];
         for (size_t i = 0; i < pictureSize; ++i) {
             ASSERT_EQ(frames[frame * pictureSize + i], image.at(i % width, i / width))
                 << "frame " << frame << ", pixel " << i;
@@ -136,8 +137,7 @@ TEST_F(FullDisk, LosesWhatFindsNoRoomAndNothingMore)
 
     constexpr int pictureDelay = 4; // Hundredths of a second, at 25 pictures a second.
     std::vector<int> expectedDelays(frames.size() / pictureSize, pictureDelay);
-    expectedDelays[0] = 0;
-    expectedDelays[kept] = pictureDelay * static_cast<int>(roomAgain - kept + 1);
+    expectedDelays[kept] = pictureDelay * static_cast<int>(roomAgain - kept);
     EXPECT_EQ(delaysOf(info), expectedDelays);
 
     // The samples that fitted, then those after the room came back.

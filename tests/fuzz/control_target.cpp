@@ -5,7 +5,8 @@
 
 // Datagrams from the video plugin's remote clients. Each is a byte that picks its sender, a byte of
 // length and the datagram; between them the emulation goes on, and what the packets asked for
-// reaches the host.
+// reaches the host. The top bit of the first byte has a page of the stream begin after it, which
+// lets those who registered since the last one in.
 namespace {
 
 using namespace reelcast;
@@ -13,6 +14,7 @@ using namespace reelcast;
 constexpr uint32_t cyclesBetween = 4000;
 constexpr uint16_t firstPort = 6000;
 constexpr int senderPorts = 4;
+constexpr uint8_t pageBegins = 0x80;
 
 int pressKey(int, int)
 {
@@ -43,9 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     TByteReader reader({data, size});
     while (!reader.atEnd()) {
-        const platform::Endpoint sender = senderOf(reader.byte());
+        const uint8_t choice = reader.byte();
         const uint8_t length = reader.byte();
-        clients.receive(sender, reader.bytes(std::min<size_t>(length, reader.remaining())));
+        clients.receive(senderOf(choice),
+                        reader.bytes(std::min<size_t>(length, reader.remaining())));
+        if (choice & pageBegins)
+            clients.admitNewcomers();
         input.advance(cyclesBetween, host);
     }
     return 0;

@@ -75,6 +75,7 @@ void CEncoder::writeHeaders()
         video->writeRemainingHeaders();
     if (audio)
         audio->writeRemainingHeaders();
+    output->endHeaders();
 }
 
 void CEncoder::run(void*)

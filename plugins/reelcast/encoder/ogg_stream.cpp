@@ -31,8 +31,8 @@ void COggStream::flush()
 
 void COggStream::write(const ogg_page& page)
 {
-    output.write({page.header, static_cast<size_t>(page.header_len)});
-    output.write({page.body, static_cast<size_t>(page.body_len)});
+    output.writePage({page.header, static_cast<size_t>(page.header_len)},
+                     {page.body, static_cast<size_t>(page.body_len)});
 }
 
 } // namespace reelcast

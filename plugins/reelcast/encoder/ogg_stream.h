@@ -6,8 +6,7 @@
 
 namespace reelcast {
 
-// One logical Ogg stream: gathers packets into pages and writes each page as two pieces, its header
-// and its body.
+// One logical Ogg stream: gathers packets into pages and writes them.
 class COggStream {
 public:
     COggStream(int serialNumber, IEncStream& output);

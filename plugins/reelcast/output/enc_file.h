@@ -10,7 +10,11 @@ class CEncFile : public IEncStream {
 public:
     explicit CEncFile(std::u16string_view path) : file(path, platform::forReplacing) {}
 
-    void write(std::span<const uint8_t> data) override { file.write(data); }
+    void writePage(std::span<const uint8_t> header, std::span<const uint8_t> body) override
+    {
+        file.write(header);
+        file.write(body);
+    }
 
 private:
     platform::File file;

@@ -37,16 +37,42 @@ CEncNet::CEncNet(std::string_view localAddress, CNetworkInput& input) : clients(
         socket.setNonBlocking();
 }
 
-void CEncNet::write(std::span<const uint8_t> data)
+void CEncNet::writePage(std::span<const uint8_t> header, std::span<const uint8_t> body)
 {
     if (!socket.isOpen())
         return;
 
     receiveControlPacket();
-    while (const size_t size = std::min(data.size(), maxChunkSize)) {
-        for (const platform::Endpoint& client : clients)
-            socket.sendTo(data.first(size), client);
-        data = data.subspan(size);
+    welcomeNewcomers();
+    sendToClients(header);
+    receiveControlPacket();
+    sendToClients(body);
+
+    if (!headersEnded) {
+        headerPieces.emplace_back(header.begin(), header.end());
+        headerPieces.emplace_back(body.begin(), body.end());
+    }
+}
+
+void CEncNet::welcomeNewcomers()
+{
+    for (const platform::Endpoint& newcomer : clients.admitNewcomers()) {
+        for (const tPiece& piece : headerPieces)
+            send(piece, {&newcomer, 1});
+    }
+}
+
+void CEncNet::sendToClients(std::span<const uint8_t> piece)
+{
+    send(piece, {clients.begin(), clients.end()});
+}
+
+void CEncNet::send(std::span<const uint8_t> piece, std::span<const platform::Endpoint> receivers)
+{
+    while (const size_t size = std::min(piece.size(), maxChunkSize)) {
+        for (const platform::Endpoint& receiver : receivers)
+            socket.sendTo(piece.first(size), receiver);
+        piece = piece.subspan(size);
     }
 }
 

@@ -14,6 +14,12 @@ CEncOut::CEncOut() : handle(platform::standardOutput(), platform::Ownership::bor
     handle.write(asBytes("Content-type: video/ogg\n\n"), platform::waitForever);
 }
 
+void CEncOut::writePage(std::span<const uint8_t> header, std::span<const uint8_t> body)
+{
+    write(header);
+    write(body);
+}
+
 void CEncOut::write(std::span<const uint8_t> data)
 {
     if (handle.write(data, writeTimeoutMs) != platform::IoStatus::timedOut)

@@ -13,10 +13,12 @@ class CEncOut : public IEncStream {
 public:
     CEncOut();
 
-    void write(std::span<const uint8_t> data) override;
+    void writePage(std::span<const uint8_t> header, std::span<const uint8_t> body) override;
     void hurry() override { hurried = true; }
 
 private:
+    void write(std::span<const uint8_t> data);
+
     TUnblockHandle handle;
     std::atomic<bool> hurried = false;
 };

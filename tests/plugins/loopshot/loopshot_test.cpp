@@ -20,7 +20,7 @@ int64_t numberAt(const std::string& bytes, size_t offset)
 
 using Frames = std::vector<std::string>;
 
-// Each frame as "384x100+0+20 after 4": its rectangle and its delay.
+// Each frame as "384x100+0+20 for 4": its rectangle and its delay.
 Frames framesOf(const std::string& gif)
 {
     Frames frames;
@@ -29,8 +29,8 @@ Frames framesOf(const std::string& gif)
         const auto field = [&](size_t offset) {
             return std::to_string(numberAt<uint16_t>(gif, at + offset));
         };
-        frames.push_back(field(13) + "x" + field(15) + "+" + field(9) + "+" + field(11) +
-                         " after " + field(4));
+        frames.push_back(field(13) + "x" + field(15) + "+" + field(9) + "+" + field(11) + " for " +
+                         field(4));
         at += 19;
         while (const size_t blockSize = static_cast<uint8_t>(gif.at(at++)))
             at += blockSize;
@@ -71,9 +71,9 @@ TEST_F(Loopshot, WritesTheseExactBytes)
     const std::string gif = readFile(gifPath);
     EXPECT_EQ(gif.substr(0, 22), "GIF89a\2\0\2\0\xF3\0\0"
                                  "\0\0\0\xFF\xFF\xFF\x9A\x3A\x32"s);
-    EXPECT_EQ(gif.substr(61), "\x21\xFF\x0BNETSCAPE2.0\3\1\xFF\xFF\0"
-                              "\x21\xF9\4\4\0\0\0\0\x2C\0\0\0\0\2\0\2\0\0\7\5\x80\1\x82\1\x81\0"
-                              "\x21\xF9\4\4\4\0\0\0\x2C\0\0\0\0\1\0\1\0\0\7\3\x80\1\x81\0;"s);
+    EXPECT_EQ(gif.substr(61),
+              "\x21\xFF\x0BNETSCAPE2.0\3\1\xFF\xFF\0"
+              "\x21\xF9\4\4\x08\0\0\0\x2C\0\0\0\0\2\0\2\0\0\7\5\x80\1\x82\1\x81\0;"s);
 }
 
 // 10,000 equal indices make strings of 2, 3, 4 and more of them, until 126 strings are known.
@@ -113,8 +113,8 @@ TEST_F(Loopshot, WritesOnlyTheRowsThatChanged)
     capture(image);
     pressInsert();
 
-    EXPECT_EQ(framesOf(readFile(gifPath)), (Frames{"10x200+0+0 after 0", "10x100+0+100 after 4",
-                                                   "10x21+0+100 after 8", "10x1+0+7 after 4"}));
+    EXPECT_EQ(framesOf(readFile(gifPath)), (Frames{"10x200+0+0 for 4", "10x100+0+100 for 8",
+                                                   "10x21+0+100 for 4", "10x1+0+7 for 4"}));
 }
 
 TEST_F(Loopshot, WritesWholeFramesWithATransparentColour)
@@ -126,8 +126,8 @@ TEST_F(Loopshot, WritesWholeFramesWithATransparentColour)
     pressInsert();
 
     const std::string gif = readFile(gifPath);
-    EXPECT_EQ(framesOf(gif), (Frames{"4x3+0+0 after 0", "4x3+0+0 after 4"}));
-    EXPECT_EQ(gif.substr(gifHeaderSize, 8), "\x21\xF9\4\x09\0\0\6\0"s);
+    EXPECT_EQ(framesOf(gif), (Frames{"4x3+0+0 for 4", "4x3+0+0 for 4"}));
+    EXPECT_EQ(gif.substr(gifHeaderSize, 8), "\x21\xF9\4\x09\4\0\6\0"s);
 }
 
 TEST_F(Loopshot, ThinsThePicturesOutToTheFrameRate)
@@ -146,7 +146,7 @@ TEST_F(Loopshot, ThinsThePicturesOutToTheFrameRate)
             show(tImage(2, 1, palette[i % step == 0 ? i / step : 0]));
         pressInsert();
         EXPECT_EQ(framesOf(readFile(gifPath)),
-                  (Frames{"2x1+0+0 after 0", "2x1+0+0 after " + delay}));
+                  (Frames{"2x1+0+0 for " + delay, "2x1+0+0 for " + delay}));
     }
 }
 
@@ -162,7 +162,7 @@ TEST_F(Loopshot, CountsThePicturesOnFromOneRecordingToTheNext)
     pressInsert();
     show(tImage(2, 1, palette[3]));
     pressInsert();
-    EXPECT_EQ(framesOf(readFile(gifPath)), Frames{"2x1+0+0 after 0"});
+    EXPECT_EQ(framesOf(readFile(gifPath)), Frames{"2x1+0+0 for 4"});
 }
 
 TEST_F(Loopshot, SplitsAPauseThatOneDelayCannotHold)
@@ -172,8 +172,7 @@ TEST_F(Loopshot, SplitsAPauseThatOneDelayCannotHold)
     for (int i = 0; i <= 16385; ++i)
         capture(still);
     pressInsert();
-    EXPECT_EQ(framesOf(readFile(gifPath)),
-              (Frames{"2x2+0+0 after 0", "1x1+0+0 after 65532", "1x1+0+0 after 8"}));
+    EXPECT_EQ(framesOf(readFile(gifPath)), (Frames{"2x2+0+0 for 65532", "1x1+0+0 for 12"}));
 }
 
 TEST_F(Loopshot, IgnoresPicturesThatDoNotFit)
@@ -190,7 +189,7 @@ TEST_F(Loopshot, IgnoresPicturesThatDoNotFit)
     capture(tImage(2, 4, palette[1]));
     capture(tImage(40, 20, palette[1]));
     pressInsert();
-    EXPECT_EQ(framesOf(readFile(gifPath)), Frames{"4x2+0+0 after 0"});
+    EXPECT_EQ(framesOf(readFile(gifPath)), Frames{"4x2+0+0 for 4"});
 }
 
 TEST_F(Loopshot, LoopsAsOftenAsChosen)

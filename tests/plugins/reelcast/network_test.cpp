@@ -59,6 +59,9 @@ TEST(ClientList, HearsOnlyRegisteredClients)
     clients.receive(samePort, controlPacket(Command::leave));
     clients.receive(loopback(5001), controlPacket(Command::key, 3));
     clients.receive(client, controlPacket(Command::key, 4));
+    EXPECT_EQ(clients.begin(), clients.end());
+    EXPECT_EQ(clients.admitNewcomers(), std::vector{client});
+    EXPECT_EQ(clients.admitNewcomers(), std::vector<platform::Endpoint>{});
     EXPECT_EQ(std::vector(clients.begin(), clients.end()), std::vector{client});
 
     clients.receive(client, controlPacket(Command::leave));
@@ -83,23 +86,63 @@ TEST_F(Reelcast, NetworkInputTakesEachFieldFromItsBits)
     EXPECT_EQ(machine.takeCalls(), Texts{"sendKey(65, 0)"});
 }
 
-TEST(EncNet, CutsEachWriteIntoDatagrams)
+TEST(EncNet, CutsEachPieceIntoDatagrams)
 {
     const uint16_t port = CUdpClient::freePort();
     CNetworkInput input;
     CEncNet stream("127.0.0.1:" + std::to_string(port), input);
+    stream.endHeaders();
     CUdpClient client;
     client.send(port, Command::join);
 
-    const std::string data = support::noise(2060);
+    const std::string header = "OggS header";
+    const std::string body = support::noise(2060);
     ASSERT_TRUE(waitUntil([&] {
-        stream.write(support::asBytes(data));
-        return client.received().size() >= 4;
+        stream.writePage(support::asBytes(header), support::asBytes(body));
+        return client.received().size() >= 5;
     }));
     Texts first = client.received();
-    first.resize(4);
-    EXPECT_EQ(first, (Texts{data.substr(0, 1020), data.substr(1020, 1020), data.substr(2040),
-                            data.substr(0, 1020)}));
+    first.resize(5);
+    EXPECT_EQ(first, (Texts{header, body.substr(0, 1020), body.substr(1020, 1020),
+                            body.substr(2040), header}));
+}
+
+// Whoever registers gets the stream headers once, and then whole pages, even when the request
+// comes between the header and the body of one.
+TEST(EncNet, AClientGetsTheStreamHeadersFirstAndThenWholePages)
+{
+    const Texts headers{"H1", "identification", "H2", "setup"};
+    for (const bool betweenHeaderAndBody : {false, true}) {
+        const uint16_t port = CUdpClient::freePort();
+        CNetworkInput input;
+        CEncNet stream("127.0.0.1:" + std::to_string(port), input);
+        CUdpClient early;
+        early.send(port, Command::join);
+        for (size_t i = 0; i < headers.size(); i += 2)
+            stream.writePage(support::asBytes(headers[i]), support::asBytes(headers[i + 1]));
+        stream.endHeaders();
+
+        CUdpClient late;
+        if (betweenHeaderAndBody)
+            late.send(port, support::asBytes("ignored"));
+        late.send(port, Command::join);
+        int page = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            ++page;
+            stream.writePage(support::asBytes("h" + std::to_string(page)),
+                             support::asBytes("b" + std::to_string(page)));
+            return late.received().size() >= 6;
+        }));
+
+        for (CUdpClient* client : {&early, &late}) {
+            const Texts& received = client->received();
+            ASSERT_GE(received.size(), 6u);
+            EXPECT_EQ(Texts(received.begin(), received.begin() + 4), headers);
+            EXPECT_EQ(received[4].front(), 'h') << betweenHeaderAndBody;
+            EXPECT_EQ(received[5], "b" + received[4].substr(1));
+        }
+        EXPECT_EQ(early.received()[4], "h1");
+    }
 }
 
 TEST_F(Reelcast, AClientGetsPagesAndControlsTheMachine)

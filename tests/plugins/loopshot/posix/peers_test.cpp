@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <sstream>
 #include <sys/resource.h>
 
 using namespace recording;
@@ -40,6 +42,42 @@ TEST_F(Loopshot, DecodesPixelForPixel)
     const std::string copy = path("copy.gif");
     outputOf({"gifsicle", "--unoptimize", "-o", copy, gifPath});
     EXPECT_TRUE(decodeFrames(copy) == expected);
+}
+
+// A player shows each frame for the delay written with it. Each picture is to stay on screen from
+// when it came until the next changed one came, or the recording ended.
+TEST_F(Loopshot, PlayersShowEachPictureWhenAndAsLongAsItCame)
+{
+    constexpr double step = 1.0 / 25; // The frame rate of the recording.
+    constexpr double hostStep = 1.0 / emuhost::CMachine::framesPerSecond;
+    constexpr int capturesOfEach[] = {75, 1, 3, 10, 2}; // A title held for three seconds first.
+
+    // When each picture came, and when the recording ended, in seconds from the first picture.
+    std::vector<double> arrived;
+    int shown = 0;
+    pressInsert();
+    for (size_t i = 0; i < std::size(capturesOfEach); ++i) {
+        arrived.push_back(shown * hostStep);
+        for (int k = 0; k < capturesOfEach[i]; ++k, shown += 2)
+            capture(tImage(8, 8, palette[i + 1]));
+    }
+    arrived.push_back(shown * hostStep);
+    pressInsert();
+
+    // Each line holds the time at which a frame begins and how long it lasts.
+    std::istringstream lines(outputOf({"ffprobe", "-v", "error", "-show_entries",
+                                       "frame=best_effort_timestamp_time,pkt_duration_time", "-of",
+                                       "csv=p=0", gifPath}));
+    size_t frame = 0;
+    for (std::string line; std::getline(lines, line); ++frame) {
+        ASSERT_LT(frame + 1, arrived.size()) << line;
+        double start = 0;
+        double duration = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf", &start, &duration), 2) << line;
+        EXPECT_NEAR(start, arrived[frame], step) << frame;
+        EXPECT_NEAR(start + duration, arrived[frame + 1], step) << frame;
+    }
+    EXPECT_EQ(frame + 1, arrived.size());
 }
 
 TEST_F(Loopshot, BlackNeedNotBeTheFirstColour)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <thread>
 
 using namespace recording;
 using reelcast::Command;
@@ -112,24 +113,79 @@ TEST_F(Reelcast, TheExamplesOfTheManualWork)
     EXPECT_FALSE(decodeSound(streamed).empty());
 }
 
+// A player that comes late gets the stream headers first, and then the stream from the start of a
+// page. It has to wait for a key frame to show the picture.
+TEST_F(Reelcast, APlayerThatComesLateGetsAStreamThatItCanDecode)
+{
+    constexpr int width = 64;
+    constexpr int height = 48;
+    constexpr uint32_t red = 0xFF0000;
+    setVideoMode(width, height, 25);
+    const uint16_t port = CUdpClient::freePort();
+    emuhost::CPlugin& plugin = load("--network-video=127.0.0.1:" + std::to_string(port));
+
+    CUdpClient early;
+    CUdpClient late;
+    const std::vector<int16_t> silence(emuhost::CVoice::sampleRate /
+                                       emuhost::CMachine::framesPerSecond);
+    auto showNext = [&, seed = 0u](std::optional<uint32_t> colour = {}) mutable {
+        show(colour ? tImage(width, height, *colour) : noisyImage(width, height, ++seed));
+        play(silence);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // Gives the encoder time.
+        late.received();
+        return early.received().size();
+    };
+    early.send(port, Command::join);
+    ASSERT_TRUE(support::waitUntil([&] { return showNext() > 40; }));
+    late.send(port, Command::join);
+    ASSERT_TRUE(support::waitUntil([&] {
+        showNext();
+        return late.received().size() > 40;
+    }));
+    for (int i = 0; i < 30; ++i)
+        showNext(red);
+    plugin.deinitialize();
+
+    const auto streamOf = [](CUdpClient& client) {
+        std::string stream;
+        for (const std::string& datagram : client.received())
+            stream += datagram;
+        return stream;
+    };
+    const std::string stream = streamOf(late);
+    const tOggFile pages(stream);
+    EXPECT_EQ(pages.strayBytes, 0u);
+    ASSERT_EQ(pages.tracks.size(), 2u);
+    EXPECT_TRUE(pages.tracks[0].ended && pages.tracks[1].ended);
+    EXPECT_LT(pages.tracks[0].dataPackets, tOggFile(streamOf(early)).tracks.at(0).dataPackets);
+
+    const std::string path = folder.path("late.ogv");
+    support::writeFile(path, stream);
+    const std::vector<uint32_t> decoded = decodeFrames(path);
+    ASSERT_GE(decoded.size(), size_t{width * height});
+    EXPECT_LT(colourDistance(decoded.back(), red), 32);
+    EXPECT_FALSE(decodeSound(path).empty());
+}
+
 // Not under Wine, which keeps quiet about datagrams that bounce.
 TEST(EncNet, AnUnreachableClientDropsOutAtNoCostToTheOthers)
 {
     const uint16_t port = CUdpClient::freePort();
     reelcast::CNetworkInput input;
     reelcast::CEncNet stream("127.0.0.1:" + std::to_string(port), input);
+    stream.endHeaders();
 
     std::optional<CUdpClient> leaver(std::in_place);
     CUdpClient stayer;
     leaver->send(port, Command::join);
     stayer.send(port, Command::join);
     ASSERT_TRUE(support::waitUntil([&] {
-        stream.write(support::asBytes("hello"));
+        stream.writePage({}, support::asBytes("hello"));
         return !stayer.received().empty();
     }));
 
     const auto writeAndWait = [&](const std::string& text) {
-        stream.write(support::asBytes(text));
+        stream.writePage({}, support::asBytes(text));
         return support::waitUntil([&] { return stayer.received().back() == text; });
     };
     const uint16_t leaverPort = leaver->port();
@@ -149,10 +205,11 @@ TEST(EncNet, AClientThatSendsMoreThan1024BytesDropsOut)
         const uint16_t port = CUdpClient::freePort();
         reelcast::CNetworkInput input;
         reelcast::CEncNet stream("127.0.0.1:" + std::to_string(port), input);
+        stream.endHeaders();
         CUdpClient client;
         client.send(port, Command::join);
         ASSERT_TRUE(support::waitUntil([&] {
-            stream.write(support::asBytes("hello"));
+            stream.writePage({}, support::asBytes("hello"));
             return !client.received().empty();
         }));
 
@@ -163,11 +220,11 @@ TEST(EncNet, AClientThatSendsMoreThan1024BytesDropsOut)
         CUdpClient witness;
         witness.send(port, Command::join);
         ASSERT_TRUE(support::waitUntil([&] {
-            stream.write(support::asBytes("x"));
+            stream.writePage({}, support::asBytes("x"));
             return !witness.received().empty();
         }));
 
-        stream.write(support::asBytes("last"));
+        stream.writePage({}, support::asBytes("last"));
         ASSERT_TRUE(support::waitUntil([&] { return witness.received().back() == "last"; }));
         const uint32_t patience = stays ? support::patienceMs : 200;
         EXPECT_EQ(support::waitUntil([&] { return client.received().back() == "last"; }, patience),
