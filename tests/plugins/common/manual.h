@@ -3,6 +3,8 @@
 #include "tests/support/files.h"
 #include "tests/support/posix/command.h"
 
+#include <filesystem>
+
 // The shell examples of the plugins' pages, run as a reader would run them.
 namespace manual {
 
@@ -22,13 +24,18 @@ inline std::string shellExamples(std::string_view page)
     return commands;
 }
 
-// Runs them in `home`, which stands for the reader's home folder, with the built programs first
-// along PATH. The documents folder is then ~/Documents.
-inline support::CommandResult runShellExamples(std::string_view page, const std::string& home)
+// Runs them as a reader runs them, from the root of this source tree. `root` stands for that: its
+// build/native/bin holds the built programs, its examples are the tree's, and it is the home
+// folder too, so that the documents folder is ~/Documents. PATH stays as it is.
+inline support::CommandResult runShellExamples(std::string_view page, const std::string& root)
 {
-    const std::string setting = "cd '" + home + "' && export HOME=\"$PWD\" PATH='" +
-                                KORVANE_BINARY_DIR "':\"$PATH\" && unset XDG_DOCUMENTS_DIR && " +
-                                "mkdir -p Documents && set -e\n";
+    namespace fs = std::filesystem;
+    const fs::path tree(root);
+    fs::create_directories(tree / "build/native");
+    fs::create_directory_symlink(KORVANE_BINARY_DIR, tree / "build/native/bin");
+    fs::create_directory_symlink(KORVANE_SOURCE_DIR "/examples", tree / "examples");
+    const std::string setting = "cd '" + root + "' && export HOME=\"$PWD\" && " +
+                                "unset XDG_DOCUMENTS_DIR && mkdir -p Documents && set -e\n";
     return support::run({"sh", "-c", setting + shellExamples(page)});
 }
 
