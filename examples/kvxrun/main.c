@@ -1,8 +1,8 @@
-// Runs a script file, and then its timers for as long as one is running.
-//
-//     kvxrun script.kvx [arguments for the script]
+// Runs a script, and then its timers for as long as one is running. The usage below says how.
 
 #include "engine/api/korvane.h"
+#include "examples/kvxrun/report.h"
+#include "examples/kvxrun/script_text.h"
 #include "examples/kvxrun/system.h"
 
 #include <stdbool.h>
@@ -11,24 +11,24 @@
 #include <string.h>
 
 enum { exitScriptFailed = 1, exitUsage = 2 };
-enum { noPlace = -1, firstSource = 0 };
 enum { noTimer = -1 };
 
-static void printError(const char* file, const tErrorReport* error)
-{
-    const int line = error->position.line + 1;
-    if (error->position.sourceId == noPlace)
-        fprintf(stderr, "%s: ", file);
-    else if (error->position.sourceId == firstSource)
-        fprintf(stderr, "%s:%d: ", file, line);
-    else
-        fprintf(stderr, "%s: line %d of an included file: ", file, line);
+static const char usage[] =
+    "usage: kvxrun FILE [ARGUMENT...]\n"
+    "\n"
+    "Compiles the script FILE, runs its top level, and then fires its timers for as\n"
+    "long as one is active. The \".kvx\" of FILE may be left off, and \"-\" reads the\n"
+    "script from standard input. The script finds FILE and the ARGUMENTs in\n"
+    "App.cmdLine, FILE at index 0.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the script has run\n"
+    "  1  it has failed to compile or to run; standard error says where, as\n"
+    "     FILE:LINE:COLUMN: message (error N)\n"
+    "  2  no script is named, or its name is not valid text\n";
 
-    // The messages are plain ASCII.
-    for (const KVL_Char* unit = error->message; *unit; ++unit)
-        fputc(*unit, stderr);
-    fprintf(stderr, " (error %u)\n", (unsigned)error->code);
-}
+// KVL_TEXT would need C11.
+static const KVL_Char standardInputName[] = {'<', 's', 't', 'd', 'i', 'n', '>', 0};
 
 static bool isSameError(const tErrorReport* a, const tErrorReport* b)
 {
@@ -55,7 +55,8 @@ static bool runTimers(KVL_Context* context)
     }
 }
 
-static int runFile(const char* file, const KVL_Char* path)
+// Reads the script from standard input if there is no path.
+static int runScript(const KVL_Char* name, const KVL_Char* path)
 {
     KVL_Context* context = KVL_CreateContext();
     if (!context) {
@@ -63,11 +64,27 @@ static int runFile(const char* file, const KVL_Char* path)
         return exitScriptFailed;
     }
 
-    const bool succeeded = KVL_CompileFile(context, path) == kvlOk &&
+    ScriptText script = {NULL, 0};
+    if (!path) {
+        readInputUnchanged();
+        script = readScript(stdin);
+        if (!script.units) {
+            fputs("kvxrun: the standard input cannot be read\n", stderr);
+            KVL_ReleaseContext(context);
+            return exitScriptFailed;
+        }
+    }
+    const int compiled = path ? KVL_CompileFile(context, path) : KVL_Compile(context, script.units);
+    const bool succeeded = compiled == kvlOk &&
                            KVL_Call(KVL_ContextObject(context), NULL) == kvlOk &&
                            runTimers(context);
-    if (!succeeded)
-        printError(file, KVL_GetError(context));
+    if (!succeeded) {
+        // The engine lends no text of its sources, so the file is read once more to show the line.
+        if (path)
+            script = readScriptFile(path);
+        reportError(name, KVL_GetError(context), &script);
+    }
+    releaseScript(&script);
     KVL_ReleaseContext(context);
     return succeeded ? EXIT_SUCCESS : exitScriptFailed;
 }
@@ -75,15 +92,22 @@ static int runFile(const char* file, const KVL_Char* path)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fputs("usage: kvxrun script.kvx [arguments for the script]\n", stderr);
+        fputs(usage, stderr);
         return exitUsage;
     }
+    if (strcmp(argv[1], "--help") == 0) {
+        fputs(usage, stdout);
+        return EXIT_SUCCESS;
+    }
+    if (strcmp(argv[1], "-") == 0)
+        return runScript(standardInputName, NULL);
+
     KVL_Char* path = firstArgument(argv);
     if (!path) {
         fprintf(stderr, "kvxrun: %s is not valid text\n", argv[1]);
         return exitUsage;
     }
-    const int status = runFile(argv[1], path);
+    const int status = runScript(path, path);
     free(path);
     return status;
 }

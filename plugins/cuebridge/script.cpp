@@ -14,6 +14,10 @@ namespace {
 constexpr int maxNestedEvents = 16;
 int nestedEvents = 0;
 
+// What the engine reports, without a place, for a file that it cannot read.
+constexpr uint32_t unreadableFile = 45;
+constexpr int32_t noPlace = -1;
+
 } // namespace
 
 bool CScript::open()
@@ -26,8 +30,15 @@ bool CScript::open()
 
 bool CScript::start(const std::u16string& path)
 {
-    if (!succeeds(KVL_CompileFile(engineContext.get(), path.c_str())) ||
-        !succeeds(KVL_Call(contextObject, nullptr)))
+    if (KVL_CompileFile(engineContext.get(), path.c_str()) != kvlOk) {
+        const tErrorReport* report = KVL_GetError(engineContext.get());
+        if (report && report->code == unreadableFile && report->position.sourceId == noPlace)
+            showText(u"Korvane: The script " + path + u" cannot be read");
+        else
+            reportError();
+        return false;
+    }
+    if (!succeeds(KVL_Call(contextObject, nullptr)))
         return false;
 
     auto* globalClass = KVL_ObjectClass(contextObject);

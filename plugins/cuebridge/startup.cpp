@@ -48,6 +48,12 @@ std::u16string findScript()
     const std::u16string path = pluginFolder + platform::fromAnsi(requestedScriptName());
     if (platform::isFile(path))
         return path;
+    if (!canAskForScript()) {
+        showText(platform::isFolder(path)
+                     ? u"Korvane: No script to start, as " + path + u" is a folder"
+                     : u"Korvane: No script to start, as there is no file " + path);
+        return {};
+    }
 
     CScriptChoice choice(platform::documentsFolder(), pluginFolder);
     scriptChooserWindow(hostRecord.hostWindow, choice);

@@ -16,10 +16,11 @@ void TImportPHP::initialise()
     classes.emplace(u"phpResource", resourceClass);
 }
 
-// PHP has too many classes to list.
+// PHP has too many classes to list. Unlike the lines of the system classes, these two end in a
+// bare line feed.
 void TImportPHP::listClasses(TString& listing)
 {
-    listing.append(u"php.*\r\nphp.phpGlobals\r\n");
+    listing.append(u"php.*\nphp.phpGlobals\n");
 }
 
 IClass* TImportPHP::findSubClass(std::u16string_view name)

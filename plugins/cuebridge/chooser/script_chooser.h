@@ -6,6 +6,9 @@
 // host's window. Only Windows has them: elsewhere the user is taken to have declined.
 namespace cuebridge {
 
+// Whether the user can be asked at all. Where not, the plugin says which script it has missed.
+bool canAskForScript();
+
 void scriptChooserWindow(void* owner, CScriptChoice& choice);
 
 // Answers the path that the user picked, or an empty one.

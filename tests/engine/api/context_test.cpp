@@ -350,8 +350,16 @@ TEST_F(Context, SurvivesAnException)
 
 TEST_F(Context, ImportsWhatIsListedAndAllowed)
 {
-    EXPECT_NE(platform::toUtf8(KVL_GetBuiltInClasses()).find("sys.Stream\r\nsys.Timer\r\n"),
-              std::string::npos);
+    const std::string listing = platform::toUtf8(KVL_GetBuiltInClasses());
+    EXPECT_NE(listing.find("sys.Stream\r\nsys.Timer\r\n"), std::string::npos) << listing;
+    // A line that stands for a whole kind ends in a bare line feed, and so does PHP's other one.
+    EXPECT_NE(listing.find("php.*\nphp.phpGlobals\n"), std::string::npos) << listing;
+    for (size_t start = 0, end = 0; start < listing.size(); start = end + 1) {
+        end = listing.find('\n', start);
+        const std::string line = listing.substr(start, end - start);
+        const bool isBare = line.ends_with(".*") || line == "php.phpGlobals";
+        EXPECT_EQ(line.ends_with('\r'), !isBare) << line;
+    }
     EXPECT_EQ(KVL_SetClassAccessFilter(context, u"sys;Math"), kvlOk);
     EXPECT_EQ(KVL_Compile(context, u"import sys.File\n"), kvlFailed);
     EXPECT_EQ(error(), "41 Import class not found in line 0");

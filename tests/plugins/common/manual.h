@@ -3,32 +3,53 @@
 #include "tests/support/files.h"
 #include "tests/support/posix/command.h"
 
-// The shell examples of the plugins' pages, run as a reader would run them.
+#include <filesystem>
+
+// The examples of the pages in docs/, run as a reader would run them.
 namespace manual {
 
-// The blocks of a page in docs/plugins that are marked as shell commands, one after another.
-inline std::string shellExamples(std::string_view page)
+// The blocks of a page that are marked with the language, one after another. The page's path is
+// relative to docs/.
+inline std::string codeBlocks(std::string_view page, std::string_view language)
 {
-    constexpr std::string_view opening = "```sh\n";
-    const std::string text =
-        support::readFile(KORVANE_SOURCE_DIR "/docs/plugins/" + std::string(page));
-    std::string commands;
+    const std::string opening = "```" + std::string(language) + "\n";
+    const std::string text = support::readFile(KORVANE_SOURCE_DIR "/docs/" + std::string(page));
+    std::string blocks;
     for (size_t start = text.find(opening); start != text.npos; start = text.find(opening, start)) {
         start += opening.size();
         const size_t end = text.find("```", start);
-        commands += text.substr(start, end - start);
+        blocks += text.substr(start, end - start);
         start = end;
     }
-    return commands;
+    return blocks;
 }
 
-// Runs them in `home`, which stands for the reader's home folder, with the built programs first
-// along PATH. The documents folder is then ~/Documents.
-inline support::CommandResult runShellExamples(std::string_view page, const std::string& home)
+// The blocks of a page in docs/plugins that are marked as shell commands.
+inline std::string shellExamples(std::string_view page)
 {
-    const std::string setting = "cd '" + home + "' && export HOME=\"$PWD\" PATH='" +
-                                KORVANE_BINARY_DIR "':\"$PATH\" && unset XDG_DOCUMENTS_DIR && " +
-                                "mkdir -p Documents && set -e\n";
+    return codeBlocks("plugins/" + std::string(page), "sh");
+}
+
+// Makes `root` stand for the root of this source tree, as far as the pages need it: its
+// build/native/bin holds the built programs, and its engine and examples are the tree's.
+inline void makeSourceTree(const std::string& root)
+{
+    namespace fs = std::filesystem;
+    const fs::path tree(root);
+    fs::create_directories(tree / "build/native");
+    fs::create_directory_symlink(KORVANE_BINARY_DIR, tree / "build/native/bin");
+    for (const char* folder : {"engine", "examples"})
+        fs::create_directory_symlink(fs::path(KORVANE_SOURCE_DIR) / folder, tree / folder);
+}
+
+// Runs the shell examples of a plugin's page from the root of the source tree, for which `root`
+// stands. It is the home folder too, so that the documents folder is ~/Documents. PATH stays as it
+// is.
+inline support::CommandResult runShellExamples(std::string_view page, const std::string& root)
+{
+    makeSourceTree(root);
+    const std::string setting = "cd '" + root + "' && export HOME=\"$PWD\" && " +
+                                "unset XDG_DOCUMENTS_DIR && mkdir -p Documents && set -e\n";
     return support::run({"sh", "-c", setting + shellExamples(page)});
 }
 

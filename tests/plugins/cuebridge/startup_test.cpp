@@ -53,7 +53,7 @@ TEST_F(Startup, TheScriptsNameIsTheRestOfTheCommandLine)
         plugin.deinitialize();
         machine.commandLine = expected.commandLine;
         EXPECT_EQ(plugin.initialize(), expected.found) << expected.commandLine;
-        EXPECT_EQ(output(), expected.found ? "found;" : "") << expected.commandLine;
+        EXPECT_EQ(output() == "found;", expected.found) << expected.commandLine;
     }
 }
 

@@ -2,6 +2,11 @@
 
 namespace cuebridge {
 
+bool canAskForScript()
+{
+    return false;
+}
+
 void scriptChooserWindow(void*, CScriptChoice& choice)
 {
     choice.close();

@@ -160,6 +160,11 @@ LRESULT TGlWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 } // namespace
 
+bool canAskForScript()
+{
+    return true;
+}
+
 void scriptChooserWindow(void* owner, CScriptChoice& choice)
 {
     if (!TGlWindow(static_cast<HWND>(owner), choice).run())
