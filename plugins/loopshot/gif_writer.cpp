@@ -48,8 +48,7 @@ void writeExtension(TByteWriter& writer, uint8_t label,
 } // namespace
 
 CGifWriter::CGifWriter(const tPalette& palette, const tGifOptions& options)
-    : palette(palette), options(options),
-      pictureDelay(static_cast<uint16_t>((100 + options.rate / 2) / options.rate))
+    : palette(palette), options(options)
 {}
 
 bool CGifWriter::accepts(uint32_t width, uint32_t height) const
@@ -83,44 +82,44 @@ TBuffer CGifWriter::writeHeader() const
 TBuffer CGifWriter::addPicture(const tIndexedPicture& picture)
 {
     TBuffer output;
+    const uint64_t now = position++;
     if (previous.indices.empty()) {
         previous = picture;
         held = wholePicture();
-        heldDelay = pictureDelay;
+        heldFrom = now;
         return output;
     }
 
     const auto frame = prepareFrame(picture);
     if (!frame) {
         // A time that one delay cannot hold goes on in a pause.
-        if (heldDelay > UINT16_MAX - pictureDelay) {
-            encodeHeld(output);
+        if (options.clock.hundredthsAt(position) - options.clock.hundredthsAt(heldFrom) >
+            UINT16_MAX) {
+            encodeHeld(now, output);
             held = tFrame{.top = 0, .width = 1, .height = 1};
-            heldDelay = 0;
+            heldFrom = now;
         }
-        heldDelay += pictureDelay;
         return output;
     }
 
-    encodeHeld(output);
+    encodeHeld(now, output);
     previous = picture;
     held = frame;
-    heldDelay = pictureDelay;
+    heldFrom = now;
     return output;
 }
 
 void CGifWriter::forgetFrame()
 {
-    // Only after a long pause could the sum outgrow a delay; it is then cut short.
     held = wholePicture();
-    heldDelay = static_cast<uint16_t>(std::min<uint32_t>(lastFrameDelay + heldDelay, UINT16_MAX));
+    heldFrom = lastFrameFrom;
 }
 
 TBuffer CGifWriter::finish(bool withLastFrame)
 {
     TBuffer output;
     if (withLastFrame && held)
-        encodeHeld(output);
+        encodeHeld(position, output);
     output.append(trailer);
     return output;
 }
@@ -163,10 +162,17 @@ CGifWriter::tFrame CGifWriter::wholePicture() const
     return {0, previous.width, previous.height};
 }
 
-void CGifWriter::encodeHeld(TBuffer& output)
+uint16_t CGifWriter::delayBetween(uint64_t from, uint64_t until) const
 {
-    encodeFrame(*held, heldDelay, output);
-    lastFrameDelay = heldDelay;
+    // Only a frame lost to a full disk after a long pause makes a time that is cut.
+    const uint64_t time = options.clock.hundredthsAt(until) - options.clock.hundredthsAt(from);
+    return static_cast<uint16_t>(std::min<uint64_t>(time, UINT16_MAX));
+}
+
+void CGifWriter::encodeHeld(uint64_t until, TBuffer& output)
+{
+    encodeFrame(*held, delayBetween(heldFrom, until), output);
+    lastFrameFrom = heldFrom;
 }
 
 // The frame's pixels are those of the picture on screen.

@@ -5,9 +5,25 @@
 
 namespace loopshot {
 
+// When the pictures that reach the writer were shown: one in every `step` of the host's, which
+// shows `perSecond` of them a second.
+struct tPictureClock {
+    uint32_t step = 1;
+    uint32_t perSecond = 25;
+
+    // The time from the first picture to the one at this position, in hundredths of a second and
+    // rounded, so that a frame's delay can be off by half a hundredth but the sum of delays never
+    // drifts.
+    uint64_t hundredthsAt(uint64_t position) const
+    {
+        return (position * step * 100 + perSecond / 2) / perSecond;
+    }
+};
+
 struct tGifOptions {
     uint16_t loopCount = 0;
-    int rate = 0; // Pictures a second.
+    int rate = 0; // Frames a second that the user has asked for.
+    tPictureClock clock;
     std::optional<uint8_t> transparentIndex;
 };
 
@@ -49,18 +65,23 @@ private:
 
     std::optional<tFrame> prepareFrame(const tIndexedPicture& picture) const;
     tFrame wholePicture() const;
-    void encodeHeld(TBuffer& output);
+    // The delay of a frame from the picture at one position to that at another; a longer time is
+    // cut to what a delay can hold.
+    uint16_t delayBetween(uint64_t from, uint64_t until) const;
+    // Writes the frame held back, as shown until the picture at that position.
+    void encodeHeld(uint64_t until, TBuffer& output);
     void encodeFrame(const tFrame& frame, uint16_t frameDelay, TBuffer& output) const;
 
     tPalette palette;
     tGifOptions options;
     tIndexedPicture previous;
 
-    // In hundredths of a second: the time of one picture, and that of the frame held back so far.
-    uint16_t pictureDelay;
+    // Times are positions among the pictures taken: that of the next one, that from which the
+    // frame held back shows, and that from which the last frame written showed.
+    uint64_t position = 0;
     std::optional<tFrame> held;
-    uint16_t heldDelay = 0;
-    uint16_t lastFrameDelay = 0;
+    uint64_t heldFrom = 0;
+    uint64_t lastFrameFrom = 0;
 };
 
 } // namespace loopshot

@@ -18,8 +18,16 @@ void CRecorder::start(const tPluginHost& host, const CSettings& settings)
 
     tPalette palette;
     std::memcpy(palette.data(), colours, sizeof palette);
-    const tGifOptions options = settings.gifOptions();
+    tGifOptions options = settings.gifOptions();
     frameSkip = std::max(*fps / (options.rate + 1), 1);
+    // The frames' delays follow the pictures as they are taken, which is near the rate asked for
+    // but not always at it: at 50 pictures a second, "3" takes one picture in 13. A host that
+    // gives no rate of its own gets the rate asked for.
+    if (*fps > 0)
+        options.clock = {.step = static_cast<uint32_t>(frameSkip + 1),
+                         .perSecond = static_cast<uint32_t>(*fps)};
+    else
+        options.clock = {.step = 1, .perSecond = static_cast<uint32_t>(options.rate)};
     gif.emplace(plugin::recordingPath(u"C64_animation.gif"), palette, options);
 
     if (settings.wantsWaveFile())

@@ -136,7 +136,7 @@ TEST_F(Loopshot, ThinsThePicturesOutToTheFrameRate)
         const char* rate;
         int step;
         std::string delay;
-    } cases[] = {{"25", 2, "4"}, {"12", 4, "8"}, {"6", 8, "17"}, {"3", 13, "33"}};
+    } cases[] = {{"25", 2, "4"}, {"12", 4, "8"}, {"6", 8, "16"}, {"3", 13, "26"}};
 
     for (const auto& [rate, step, delay] : cases) {
         plugin.choose("Frame Rate", rate);

@@ -45,39 +45,47 @@ TEST_F(Loopshot, DecodesPixelForPixel)
 }
 
 // A player shows each frame for the delay written with it. Each picture is to stay on screen from
-// when it came until the next changed one came, or the recording ended.
+// when it came until the next changed one came, or the recording ended, at every frame rate.
 TEST_F(Loopshot, PlayersShowEachPictureWhenAndAsLongAsItCame)
 {
-    constexpr double step = 1.0 / 25; // The frame rate of the recording.
     constexpr double hostStep = 1.0 / emuhost::CMachine::framesPerSecond;
-    constexpr int capturesOfEach[] = {75, 1, 3, 10, 2}; // A title held for three seconds first.
+    // A delay is a whole number of hundredths, each rounded, but they never drift.
+    constexpr double tolerance = 0.0051;
+    constexpr int capturesOfEach[] = {75, 1, 3, 10, 2}; // A title held for many frames first.
+    // The rate asked for, and how many of the host's pictures make one taken.
+    const std::pair<const char*, int> rates[] = {{"25", 2}, {"12", 4}, {"6", 8}, {"3", 13}};
 
-    // When each picture came, and when the recording ended, in seconds from the first picture.
-    std::vector<double> arrived;
-    int shown = 0;
-    pressInsert();
-    for (size_t i = 0; i < std::size(capturesOfEach); ++i) {
+    for (const auto& [rate, picturesPerCapture] : rates) {
+        SCOPED_TRACE(rate);
+        plugin.choose("Frame Rate", rate);
+
+        // When each picture came, and when the recording ended, in seconds from the first picture.
+        std::vector<double> arrived;
+        int shown = 0;
+        pressInsert();
+        for (size_t i = 0; i < std::size(capturesOfEach); ++i) {
+            arrived.push_back(shown * hostStep);
+            for (int k = 0; k < capturesOfEach[i] * picturesPerCapture; ++k, ++shown)
+                show(tImage(8, 8, palette[i + 1]));
+        }
         arrived.push_back(shown * hostStep);
-        for (int k = 0; k < capturesOfEach[i]; ++k, shown += 2)
-            capture(tImage(8, 8, palette[i + 1]));
-    }
-    arrived.push_back(shown * hostStep);
-    pressInsert();
+        pressInsert();
 
-    // Each line holds the time at which a frame begins and how long it lasts.
-    std::istringstream lines(outputOf({"ffprobe", "-v", "error", "-show_entries",
-                                       "frame=best_effort_timestamp_time,pkt_duration_time", "-of",
-                                       "csv=p=0", gifPath}));
-    size_t frame = 0;
-    for (std::string line; std::getline(lines, line); ++frame) {
-        ASSERT_LT(frame + 1, arrived.size()) << line;
-        double start = 0;
-        double duration = 0;
-        ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf", &start, &duration), 2) << line;
-        EXPECT_NEAR(start, arrived[frame], step) << frame;
-        EXPECT_NEAR(start + duration, arrived[frame + 1], step) << frame;
+        // Each line holds the time at which a frame begins and how long it lasts.
+        std::istringstream lines(outputOf({"ffprobe", "-v", "error", "-show_entries",
+                                           "frame=best_effort_timestamp_time,pkt_duration_time",
+                                           "-of", "csv=p=0", gifPath}));
+        size_t frame = 0;
+        for (std::string line; std::getline(lines, line); ++frame) {
+            ASSERT_LT(frame + 1, arrived.size()) << line;
+            double start = 0;
+            double duration = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf", &start, &duration), 2) << line;
+            EXPECT_NEAR(start, arrived[frame], tolerance) << frame;
+            EXPECT_NEAR(start + duration, arrived[frame + 1], tolerance) << frame;
+        }
+        EXPECT_EQ(frame + 1, arrived.size());
     }
-    EXPECT_EQ(frame + 1, arrived.size());
 }
 
 TEST_F(Loopshot, BlackNeedNotBeTheFirstColour)
