@@ -1,8 +1,11 @@
 #pragma once
 
 #include "engine/api/handles.h"
+#include "engine/core/io/script_lock.h"
 
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace Korvane::KorvaneExternal {
 
@@ -11,6 +14,17 @@ inline std::span<tContent> elementsOf(const tContent& array)
     const auto& [elements, count] = array.data.array;
     return {elements, elements ? count : 0};
 }
+
+// Held while the host uses an object of a script, which the workers of the script share. It holds
+// nothing for an object of no script, and keeps the lock alive though the script may end meanwhile.
+class [[nodiscard]] TScriptHold {
+public:
+    explicit TScriptHold(IObject& object);
+
+private:
+    std::shared_ptr<TScriptLock> lock;
+    std::unique_lock<TScriptLock> held;
+};
 
 // Null is undef. The value shares nothing that the record only borrows.
 TValue contentToValue(const tContent* content);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/io/script_lock.h"
 #include "engine/object/native/system_object.h"
 
 namespace Korvane {
@@ -15,8 +16,8 @@ public:
     // thread. Answers the milliseconds until the next one is due.
     static int32_t tick(int32_t elapsedMs);
 
-    TSysTimer() : TObjectSystem(systemClass()) {}
-    ~TSysTimer() override { activate(false); }
+    TSysTimer();
+    ~TSysTimer() override;
 
     TValue getValue() override { return interval; }
     bool setValue(const TValue& value) override;
@@ -37,6 +38,12 @@ private:
 
     int32_t interval = 0;
     bool singleShot = false;
+    // That of the script whose code has made the timer; its handlers run under it. Null for a
+    // timer of the host's, which the host's thread alone uses.
+    const std::shared_ptr<TScriptLock> scriptLock;
+
+public:
+    const std::shared_ptr<TScriptLock>& lockOfScript() const { return scriptLock; }
 };
 
 } // namespace Korvane

@@ -15,7 +15,9 @@ int useObject(KVL_Object* handle, auto work)
     if (!handle)
         return kvlNullArgument;
     return guarded(kvlFailed, [&]() -> int {
-        const TObjectPointer object = fromHandle(handle);
+        IObject* used = fromHandle(handle);
+        const TScriptHold held(*used);
+        const TObjectPointer object = used;
         const bool succeeded = work(*object);
         return succeeded ? kvlOk : kvlFailed;
     });

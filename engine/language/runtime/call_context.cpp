@@ -1,5 +1,6 @@
 #include "engine/language/runtime/call_context.h"
 
+#include "engine/core/io/script_lock.h"
 #include "engine/language/classes/global_object.h"
 
 #include <algorithm>
@@ -29,12 +30,27 @@ tThreadState& tThreadState::current()
     return state;
 }
 
+namespace {
+
+// A thread that waits for a script asks the code that holds it to pause at its next loop or call.
+void askToYield(void* tag)
+{
+    Error none = Error::ok;
+    static_cast<tThreadState*>(tag)->interruption.compare_exchange_strong(none, Error::yielding);
+}
+
+[[maybe_unused]] const bool yieldingInstalled = (TScriptLock::askToYield = askToYield, true);
+
+} // namespace
+
 tCallContext::tCallContext(std::shared_ptr<TScript> script)
     : thread(tThreadState::current()), script(std::move(script)),
       enclosing(std::exchange(thread.innermost, this))
 {
-    if (!enclosing)
+    if (!enclosing) {
         thread.stackLimit = findStackLimit();
+        TScriptLock::setThreadTag(&thread);
+    }
     if (this->script && this->script->globalObject().isDebugged()) [[unlikely]]
         attachDebugger();
 }
@@ -50,7 +66,8 @@ void tCallContext::raiseError(Error code, const tSourcePos& position)
 {
     const tErrorInfo raised(position, code);
     fail(raised);
-    if (!script || thread.isInspected || std::exchange(hasReported, true))
+    // A stop is no error, and whoever has stopped the code knows of it already.
+    if (code == Error::stopped || !script || thread.isInspected || std::exchange(hasReported, true))
         return;
     if (tracer)
         tracer->stopAtError(raised, frame);
@@ -83,13 +100,19 @@ void tCallContext::exhaustStack()
     thread.interruption.compare_exchange_strong(none, Error::generalRuntime);
 }
 
-void tCallContext::obeyInterruption(const tSourcePos& position)
+bool tCallContext::obeyInterruption(const tSourcePos& position)
 {
-    const Error reason = thread.interruption;
+    Error reason = thread.interruption;
+    if (reason == Error::yielding) {
+        if (thread.interruption.compare_exchange_strong(reason, Error::ok))
+            TScriptLock::yieldToWaiters();
+        return mayGoOn(position);
+    }
     if (reason == Error::stopped)
         fail({position, reason});
     else
         raiseError(reason, position);
+    return false;
 }
 
 IGlobal* tCaller::global() const
