@@ -53,8 +53,10 @@ TServerWorker::TServerWorker(IObject& callObject, std::u16string_view functionNa
 bool TServerWorker::launch()
 {
     handedOver = shared_from_this();
+    TSysTimer::expectActivations(true);
     if (start() != notStarted)
         return true;
+    TSysTimer::expectActivations(false);
     handedOver.reset();
     return false;
 }
@@ -93,6 +95,7 @@ void TServerWorker::run(void*)
     const TScopeExit atEnd([&] {
         publish(nullptr);
         running = false;
+        TSysTimer::expectActivations(false);
         // Where this is the last reference, the call object may go with it, and its values are
         // those of its script.
         const std::lock_guard held(*lock);

@@ -98,6 +98,7 @@ struct tTimerList {
     std::map<TSysTimer*, tTimerEntry> entries;
     // Due in a tick that runs, and not yet claimed. A tick within a handler may add one twice.
     std::multiset<TSysTimer*> pending;
+    std::atomic<int32_t> activators = 0;
 };
 
 std::shared_ptr<TScriptLock> lockOfRunningScript()
@@ -173,7 +174,17 @@ int32_t TSysTimer::tick(int32_t elapsedMs)
     firing.clear();
     while (!locked.empty())
         locked.pop_back();
-    return list.timeToNext();
+    // Looked at first: a thread that has ended has activated its timer before.
+    const bool mayActivate = list.activators.load() > 0;
+    const int32_t next = list.timeToNext();
+    if (mayActivate && (next == noTimerActive || next > activationPollMs))
+        return activationPollMs;
+    return next;
+}
+
+void TSysTimer::expectActivations(bool expected)
+{
+    timerList().activators += expected ? 1 : -1;
 }
 
 bool TSysTimer::setValue(const TValue& value)

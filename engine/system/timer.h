@@ -9,12 +9,17 @@ namespace Korvane {
 class TSysTimer final : public TObjectSystem {
 public:
     static constexpr int32_t noTimerActive = -1;
+    // How soon the host is asked back while a thread of the engine may activate a timer.
+    static constexpr int32_t activationPollMs = 10;
 
     static TSystemClass& systemClass();
 
     // Counts the time off every active timer, and fires those that are due, once each and on this
     // thread. Answers the milliseconds until the next one is due.
     static int32_t tick(int32_t elapsedMs);
+    // Told by a thread that may activate a timer at any moment, such as a Server's, when it starts
+    // and when it has ended. Until then, the tick does not tell the host that no timer is active.
+    static void expectActivations(bool expected);
 
     TSysTimer();
     ~TSysTimer() override;
