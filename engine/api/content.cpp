@@ -2,6 +2,7 @@
 
 #include "engine/core/block_pool.h"
 #include "engine/core/value/nesting.h"
+#include "engine/language/classes/global_object.h"
 #include "engine/language/runtime/script.h"
 
 namespace Korvane::KorvaneExternal {
@@ -58,14 +59,27 @@ TValue arrayValue(const tContent& content)
 
 } // namespace
 
-TScriptHold::TScriptHold(IObject& object)
+// The usual call of a host is one of the global object, which spares the count of the lock.
+TObjectHold::TObjectHold(IObject& used)
 {
-    const tBinding binding = object.binding();
+    const tBinding binding = used.binding();
     const TScript* script = binding ? binding.view->script() : nullptr;
-    if (!script)
-        return;
-    lock = script->sharedLock();
-    held = std::unique_lock(*lock);
+    if (script && &used == static_cast<const IObject*>(&script->globalObject())) {
+        global = &script->globalObject();
+        held = std::unique_lock(script->lock());
+    } else if (script) {
+        keptLock = script->sharedLock();
+        held = std::unique_lock(*keptLock);
+    }
+    object = &used;
+}
+
+TObjectHold::~TObjectHold()
+{
+    // Whoever changes the count holds the lock, so the count tells whether this is the last.
+    if (global && object->refCount() <= 1)
+        keptLock = global->codeLock();
+    object.reset();
 }
 
 TValue contentToValue(const tContent* content)
@@ -252,8 +266,8 @@ void TContent::releasePayload(const tContent& content)
 {
     if (IObject* object = content.tag == kvlObject ? fromHandle(content.data.object) : nullptr) {
         // The last reference ends the object, whose values are those of its script.
-        const TScriptHold held(*object);
-        TObjectPointer::adopt(object);
+        const TObjectHold held(*object);
+        object->release();
     }
     if (isBorrowed(content))
         return;

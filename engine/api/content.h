@@ -7,6 +7,10 @@
 #include <memory>
 #include <mutex>
 
+namespace Korvane {
+class TObjectScriptGlobal;
+}
+
 namespace Korvane::KorvaneExternal {
 
 inline std::span<tContent> elementsOf(const tContent& array)
@@ -15,15 +19,24 @@ inline std::span<tContent> elementsOf(const tContent& array)
     return {elements, elements ? count : 0};
 }
 
-// Held while the host uses an object of a script, which the workers of the script share. It holds
-// nothing for an object of no script, and keeps the lock alive though the script may end meanwhile.
-class [[nodiscard]] TScriptHold {
+// An object that the host uses, with a reference of its own and, for an object of a script, the
+// lock of the script, which its workers share. The lock outlasts the reference, though that may be
+// the last and the script end with it.
+class [[nodiscard]] TObjectHold {
 public:
-    explicit TScriptHold(IObject& object);
+    explicit TObjectHold(IObject& object);
+    TObjectHold(const TObjectHold&) = delete;
+    TObjectHold& operator=(const TObjectHold&) = delete;
+    ~TObjectHold();
+
+    IObject& operator*() const { return *object; }
 
 private:
-    std::shared_ptr<TScriptLock> lock;
+    // Kept for all but a global object, which holds its lock itself.
+    std::shared_ptr<TScriptLock> keptLock;
     std::unique_lock<TScriptLock> held;
+    const TObjectScriptGlobal* global = nullptr;
+    TObjectPointer object;
 };
 
 // Null is undef. The value shares nothing that the record only borrows.

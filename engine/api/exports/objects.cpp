@@ -15,9 +15,7 @@ int useObject(KVL_Object* handle, auto work)
     if (!handle)
         return kvlNullArgument;
     return guarded(kvlFailed, [&]() -> int {
-        IObject* used = fromHandle(handle);
-        const TScriptHold held(*used);
-        const TObjectPointer object = used;
+        const TObjectHold object(*fromHandle(handle));
         const bool succeeded = work(*object);
         return succeeded ? kvlOk : kvlFailed;
     });

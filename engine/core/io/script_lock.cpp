@@ -1,9 +1,23 @@
 #include "engine/core/io/script_lock.h"
 
+#include "engine/core/immortal.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
+
+namespace {
+
+// Keeps a holder from leaving its lock, and so its thread from ending, while a waiter asks it to
+// yield.
+std::mutex& askingLock()
+{
+    static TImmortal<std::mutex> lock;
+    return *lock;
+}
+
+} // namespace
 
 // What a thread holds. Its address tells the threads apart.
 struct TScriptLock::tHolder {
@@ -15,23 +29,13 @@ struct TScriptLock::tHolder {
 
     // The lock taken last, which leads to the others through their `outer`.
     TScriptLock* innermost = nullptr;
-    std::atomic<void*> tag = nullptr;
+    // Set by the thread when it first takes a lock, and read by others under askingLock.
+    void* tag = nullptr;
 };
 
 void (*TScriptLock::askToYield)(void* tag) = nullptr;
 
-void TScriptLock::setThreadTag(void* tag)
-{
-    tHolder::current().tag = tag;
-}
-
-void TScriptLock::setOwner(const tHolder* holder)
-{
-    while (ownerGuard.test_and_set(std::memory_order_acquire)) {
-    }
-    owner.store(holder, std::memory_order_relaxed);
-    ownerGuard.clear(std::memory_order_release);
-}
+void* (*TScriptLock::tagOfThread)() = nullptr;
 
 void TScriptLock::lock()
 {
@@ -40,7 +44,7 @@ void TScriptLock::lock()
         ++depth;
         return;
     }
-    if (!mutex.try_lock()) [[unlikely]]
+    if (!tryAcquire(holder)) [[unlikely]]
         waitFor(holder);
     enter(holder);
 }
@@ -52,7 +56,7 @@ bool TScriptLock::try_lock()
         ++depth;
         return true;
     }
-    if (!mutex.try_lock())
+    if (!tryAcquire(holder))
         return false;
     enter(holder);
     return true;
@@ -62,7 +66,7 @@ void TScriptLock::unlock()
 {
     if (--depth > 0)
         return;
-    tHolder& holder = tHolder::current();
+    tHolder& holder = *owner.load(std::memory_order_relaxed);
     // Locks are given up in the opposite order to their taking, but a thread that took one back
     // after a wait may hold it inside one that it took after it.
     if (holder.innermost == this) {
@@ -77,11 +81,15 @@ void TScriptLock::unlock()
     leave();
 }
 
+// A waiter counts itself before it tries, so one of the two sees the other. A holder that sees one
+// does not leave before the waiter is done with it.
 void TScriptLock::leave()
 {
-    setOwner(nullptr);
-    mutex.unlock();
+    owner.store(nullptr);
     if (waiting.load() > 0) {
+        {
+            const std::lock_guard asking(askingLock());
+        }
         const std::lock_guard gate(waitLock);
         left.notify_all();
     }
@@ -94,8 +102,12 @@ bool TScriptLock::isHeldHere() const
 
 void TScriptLock::enter(tHolder& holder)
 {
-    setOwner(&holder);
-    entries.fetch_add(1, std::memory_order_relaxed);
+    if (!holder.tag && tagOfThread) [[unlikely]] {
+        void* const tag = tagOfThread();
+        const std::lock_guard asking(askingLock());
+        holder.tag = tag;
+    }
+    entries.store(entries.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     depth = 1;
     outer = std::exchange(holder.innermost, this);
 }
@@ -105,7 +117,7 @@ void TScriptLock::enter(tHolder& holder)
 void TScriptLock::waitFor(tHolder& holder)
 {
     if (!holder.innermost) {
-        lockAsking();
+        lockAsking(holder);
         return;
     }
     TScriptLocksReleased released;
@@ -114,12 +126,12 @@ void TScriptLock::waitFor(tHolder& holder)
 
 // The holder may be in a loop that never ends by itself, as a Server's function may be, and it
 // may not have heard the first time, so it is asked again now and then.
-void TScriptLock::lockAsking()
+void TScriptLock::lockAsking(tHolder& holder)
 {
     static constexpr std::chrono::milliseconds askingInterval(20);
     waiting.fetch_add(1);
     std::unique_lock gate(waitLock);
-    while (!mutex.try_lock()) {
+    while (!tryAcquire(holder)) {
         askOwner();
         left.wait_for(gate, askingInterval);
     }
@@ -128,12 +140,10 @@ void TScriptLock::lockAsking()
 
 void TScriptLock::askOwner()
 {
-    while (ownerGuard.test_and_set(std::memory_order_acquire)) {
-    }
+    const std::lock_guard asking(askingLock());
     const tHolder* holding = owner.load(std::memory_order_relaxed);
-    if (void* tag = holding ? holding->tag.load() : nullptr; tag && askToYield)
+    if (void* tag = holding ? holding->tag : nullptr; tag && askToYield)
         askToYield(tag);
-    ownerGuard.clear(std::memory_order_release);
 }
 
 void TScriptLock::yieldToWaiters()
@@ -158,27 +168,27 @@ void TScriptLock::yieldToWaiters()
     }
 }
 
-void TScriptLock::takeAll(const std::vector<TScriptLock*>& locks)
+void TScriptLock::takeAll(const std::vector<TScriptLock*>& locks, tHolder& holder)
 {
     if (locks.size() == 1) {
-        locks.front()->lockAsking();
+        locks.front()->lockAsking(holder);
         return;
     }
     // Waits for one, tries the others, and starts over with the one that was busy.
     for (size_t first = 0;;) {
-        locks[first]->lockAsking();
+        locks[first]->lockAsking(holder);
         size_t busy = locks.size();
         for (size_t i = 0; i < locks.size() && busy == locks.size(); ++i) {
-            if (i != first && !locks[i]->mutex.try_lock())
+            if (i != first && !locks[i]->tryAcquire(holder))
                 busy = i;
         }
         if (busy == locks.size())
             return;
         for (size_t i = 0; i < busy; ++i) {
             if (i != first)
-                locks[i]->mutex.unlock();
+                locks[i]->leave();
         }
-        locks[first]->mutex.unlock();
+        locks[first]->leave();
         first = busy;
     }
 }
@@ -215,8 +225,8 @@ void TScriptLocksReleased::regain(TScriptLock* wanted)
         locks.push_back(each.lock);
     if (wanted)
         locks.push_back(wanted);
-    TScriptLock::takeAll(locks);
     TScriptLock::tHolder& holder = TScriptLock::tHolder::current();
+    TScriptLock::takeAll(locks, holder);
     for (const auto& [lock, depth] : held) {
         lock->enter(holder);
         lock->depth = depth;

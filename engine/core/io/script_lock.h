@@ -26,10 +26,10 @@ public:
 
     bool isHeldHere() const;
 
-    // A thread that runs script code names what a waiting thread passes to `askToYield`, so that
-    // the code soon gives the lock up for a moment. The tag stays valid while the thread holds a
-    // lock.
-    static void setThreadTag(void* tag);
+    // What a waiting thread passes to `askToYield`, so that the code of the thread that holds the
+    // lock soon gives it up for a moment. A thread's tag is asked for once, on the thread, and has
+    // to stay valid until the thread ends.
+    static void* (*tagOfThread)();
     static void (*askToYield)(void* tag);
     // Gives up the thread's locks until a thread that waits for one of them has had its turn.
     static void yieldToWaiters();
@@ -38,25 +38,29 @@ private:
     friend class TScriptLocksReleased;
     struct tHolder;
 
+    bool tryAcquire(tHolder& holder)
+    {
+        tHolder* none = nullptr;
+        return owner.compare_exchange_strong(none, &holder, std::memory_order_acquire,
+                                             std::memory_order_relaxed);
+    }
     void enter(tHolder& holder);
     [[gnu::cold]] void waitFor(tHolder& holder);
-    static void takeAll(const std::vector<TScriptLock*>& locks);
+    static void takeAll(const std::vector<TScriptLock*>& locks, tHolder& holder);
 
-    void setOwner(const tHolder* holder);
-    // Gives the mutex up, and wakes those that wait for it.
+    // Gives the lock up, and wakes those that wait for it.
     void leave();
 
-    // Asks the owner to yield until the mutex is taken.
-    void lockAsking();
+    // Asks the owner to yield until the lock is taken.
+    void lockAsking(tHolder& holder);
     void askOwner();
 
-    std::mutex mutex;
+    // The lock itself: null while it is free.
+    std::atomic<tHolder*> owner = nullptr;
     std::mutex waitLock;
     std::condition_variable left;
-    std::atomic<const tHolder*> owner = nullptr;
-    // Keeps the owner from leaving while a waiter asks it to yield.
-    std::atomic_flag ownerGuard;
     std::atomic<uint32_t> waiting = 0;
+    // Counts the times that the lock has changed hands; only the holder writes it.
     std::atomic<uint32_t> entries = 0;
     uint32_t depth = 0;
     // The lock that the same thread took before this one, while this one is held.
@@ -80,7 +84,7 @@ public:
 private:
     friend class TScriptLock;
 
-    // Also takes the mutex of `wanted`, which the caller then enters.
+    // Also acquires `wanted`, which the caller then enters.
     void regain(TScriptLock* wanted);
 
     struct tHeld {

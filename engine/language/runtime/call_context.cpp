@@ -39,7 +39,11 @@ void askToYield(void* tag)
     static_cast<tThreadState*>(tag)->interruption.compare_exchange_strong(none, Error::yielding);
 }
 
-[[maybe_unused]] const bool yieldingInstalled = (TScriptLock::askToYield = askToYield, true);
+[[maybe_unused]] const bool yieldingInstalled = [] {
+    TScriptLock::tagOfThread = [] { return static_cast<void*>(&tThreadState::current()); };
+    TScriptLock::askToYield = askToYield;
+    return true;
+}();
 
 } // namespace
 
@@ -47,10 +51,8 @@ tCallContext::tCallContext(std::shared_ptr<TScript> script)
     : thread(tThreadState::current()), script(std::move(script)),
       enclosing(std::exchange(thread.innermost, this))
 {
-    if (!enclosing) {
+    if (!enclosing)
         thread.stackLimit = findStackLimit();
-        TScriptLock::setThreadTag(&thread);
-    }
     if (this->script && this->script->globalObject().isDebugged()) [[unlikely]]
         attachDebugger();
 }
