@@ -257,6 +257,47 @@ TEST(ThreadsOfContexts, FiresTheTimersOfAContextOnAnotherThread)
     EXPECT_EQ(KVL_CallTimer(0), -1);
 }
 
+// The tick does not wait for a script that is busy on another thread: its timer stays due, and
+// fires once the script is free.
+TEST(ThreadsOfContexts, KeepsATimerDueWhileItsScriptIsBusy)
+{
+    struct tBusy {
+        std::atomic<bool> hasBegun = false;
+        // Cleared to let the script end.
+        std::atomic<bool> goesOn = true;
+    } busy;
+    const KVL_EventCallback answer = [](KVL_Context*, const KVL_Char*, tContent*, tContent* result,
+                                        void* cookie) {
+        auto& state = *static_cast<tBusy*>(cookie);
+        state.hasBegun = true;
+        result->tag = kvlBool;
+        result->data.boolean = state.goesOn;
+        return 0;
+    };
+    KVL_Context* context = KVL_CreateContext();
+    KVL_RegisterEventCallback(context, u"host", answer, &busy);
+    ASSERT_EQ(KVL_Compile(context, u"import sys.Timer\n"
+                                   u"event stillBusy()\n"
+                                   u"dim fired = 0\n"
+                                   u"dim t = new Timer(0)\n"
+                                   u"function on_t_timeout() { fired++ }\n"
+                                   u"function count() { return fired }\n"
+                                   u"function busy() { while (stillBusy()) {} }\n"
+                                   u"t.active = true\n"),
+              kvlOk);
+    ASSERT_EQ(KVL_Call(KVL_ContextObject(context), nullptr), kvlOk);
+
+    std::thread owner([&] { callFunction(context, u"busy"); });
+    ASSERT_TRUE(support::waitUntil([&] { return busy.hasBegun.load(); }));
+    EXPECT_EQ(KVL_CallTimer(1), 0);
+    busy.goesOn = false;
+    owner.join();
+    EXPECT_EQ(callFunction(context, u"count"), 0);
+    KVL_CallTimer(0);
+    EXPECT_EQ(callFunction(context, u"count"), 1);
+    KVL_ReleaseContext(context);
+}
+
 // Each context calls into the other while the other calls into it: a thread that holds one script
 // and waits for the second gives the first up meanwhile.
 TEST(ThreadsOfContexts, CallEachOtherFromTwoThreadsWithoutWaitingForGood)
