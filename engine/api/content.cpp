@@ -2,6 +2,8 @@
 
 #include "engine/core/block_pool.h"
 #include "engine/core/value/nesting.h"
+#include "engine/language/classes/global_object.h"
+#include "engine/language/runtime/script.h"
 
 namespace Korvane::KorvaneExternal {
 namespace {
@@ -56,6 +58,29 @@ TValue arrayValue(const tContent& content)
 }
 
 } // namespace
+
+// The usual call of a host is one of the global object, which spares the count of the lock.
+TObjectHold::TObjectHold(IObject& used)
+{
+    const tBinding binding = used.binding();
+    const TScript* script = binding ? binding.view->script() : nullptr;
+    if (script && &used == static_cast<const IObject*>(&script->globalObject())) {
+        global = &script->globalObject();
+        held = std::unique_lock(script->lock());
+    } else if (script) {
+        keptLock = script->sharedLock();
+        held = std::unique_lock(*keptLock);
+    }
+    object = &used;
+}
+
+TObjectHold::~TObjectHold()
+{
+    // Whoever changes the count holds the lock, so the count tells whether this is the last.
+    if (global && object->refCount() <= 1)
+        keptLock = global->codeLock();
+    object.reset();
+}
 
 TValue contentToValue(const tContent* content)
 {
@@ -119,8 +144,11 @@ TContent TContent::ofBuffer(const TBuffer& bytes)
     return made;
 }
 
+// The host may hand the object to another context, or release it on any thread.
 TContent TContent::ofObject(IObject* object)
 {
+    if (object)
+        object->shareAcrossThreads();
     TContent made(kvlObject);
     made.record.data.object = toHandle(TObjectPointer(object).detach());
     return made;
@@ -203,12 +231,15 @@ TContent TContent::convert(const TValue& value, bool lend, size_t& elementsLeft)
         return plain(kvlFloat, value.asFloat());
     case TValueType::date:
         return plain(kvlDate, value.asDate().toFileTime());
+    // The host may release what it keeps on any thread, so it shares no count with the values of
+    // the script, whose counts belong to the thread that holds the script.
     case TValueType::string:
-        return lend ? borrowing(value.asString().c_str()) : ofText(kvlString, value.asString());
+        return lend ? borrowing(value.asString().c_str())
+                    : ofText(kvlString, TString(value.asString().view()));
     case TValueType::buffer: {
         const TBuffer& bytes = value.asBuffer();
         const auto count = static_cast<uint32_t>(bytes.size());
-        return lend ? borrowing(count > 0 ? bytes.data() : nullptr, count) : ofBuffer(bytes);
+        return lend ? borrowing(count > 0 ? bytes.data() : nullptr, count) : ofBuffer(bytes.left());
     }
     case TValueType::object:
         return ofObject(objectOf(value));
@@ -233,8 +264,11 @@ TContent TContent::convertArray(const TArray& array, bool lend, size_t& elements
 
 void TContent::releasePayload(const tContent& content)
 {
-    if (content.tag == kvlObject)
-        TObjectPointer::adopt(fromHandle(content.data.object));
+    if (IObject* object = content.tag == kvlObject ? fromHandle(content.data.object) : nullptr) {
+        // The last reference ends the object, whose values are those of its script.
+        const TObjectHold held(*object);
+        object->release();
+    }
     if (isBorrowed(content))
         return;
 

@@ -1,8 +1,15 @@
 #pragma once
 
 #include "engine/api/handles.h"
+#include "engine/core/io/script_lock.h"
 
 #include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace Korvane {
+class TObjectScriptGlobal;
+}
 
 namespace Korvane::KorvaneExternal {
 
@@ -11,6 +18,26 @@ inline std::span<tContent> elementsOf(const tContent& array)
     const auto& [elements, count] = array.data.array;
     return {elements, elements ? count : 0};
 }
+
+// An object that the host uses, with a reference of its own and, for an object of a script, the
+// lock of the script, which its workers share. The lock outlasts the reference, though that may be
+// the last and the script end with it.
+class [[nodiscard]] TObjectHold {
+public:
+    explicit TObjectHold(IObject& object);
+    TObjectHold(const TObjectHold&) = delete;
+    TObjectHold& operator=(const TObjectHold&) = delete;
+    ~TObjectHold();
+
+    IObject& operator*() const { return *object; }
+
+private:
+    // Kept for all but a global object, which holds its lock itself.
+    std::shared_ptr<TScriptLock> keptLock;
+    std::unique_lock<TScriptLock> held;
+    const TObjectScriptGlobal* global = nullptr;
+    TObjectPointer object;
+};
 
 // Null is undef. The value shares nothing that the record only borrows.
 TValue contentToValue(const tContent* content);

@@ -20,7 +20,7 @@ public:
     // Ends the script and gives up the handle's reference.
     void close();
 
-    IGlobal& global() const { return *globalObject; }
+    TObjectScriptGlobal& global() const { return *globalObject; }
     bool compile(const TString& text);
     bool compileFile(std::u16string_view path);
     const tErrorReport& errorReport();

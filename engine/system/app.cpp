@@ -1,5 +1,6 @@
 #include "engine/system/app.h"
 
+#include "engine/core/io/script_lock.h"
 #include "engine/core/scope_guard.h"
 #include "engine/object/native/console.h"
 #include "engine/system/io/stream.h"
@@ -20,7 +21,7 @@ void writeLog(const TValue& arguments)
 
 TString getString()
 {
-    return console().getString();
+    return withoutScriptLocks([] { return console().getString(); });
 }
 
 tReading cmdLine(const TValue& index)

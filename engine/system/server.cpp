@@ -80,13 +80,18 @@ bool TSysServer::startWorker(const TString& functionName, const TValue& argument
     resultTimer = static_cast<TSysTimer*>(timer.get());
     resultTimer->setSingleShot(true);
 
-    worker = std::make_shared<TServerWorker>(*callObject, functionName, arguments, *resultTimer);
+    // The function runs under the lock of its own script, and of the caller's if it has none.
+    TScript* callerScript = caller.context ? caller.context->script.get() : nullptr;
+    const tBinding callee = callObject->binding();
+    TScript* calleeScript = callee ? callee.view->script() : nullptr;
+    TScript* lockedScript = calleeScript ? calleeScript : callerScript;
+    worker = std::make_shared<TServerWorker>(*callObject, functionName, arguments, *resultTimer,
+                                             lockedScript ? lockedScript->sharedLock()
+                                                          : std::make_shared<TScriptLock>());
     worker->setSingleCall(singleCall);
 
     // A script must not lose its variables while the function runs in it.
-    TScript* callerScript = caller.context ? caller.context->script.get() : nullptr;
-    const tBinding callee = callObject->binding();
-    for (TScript* script : {callerScript, callee ? callee.view->script() : nullptr}) {
+    for (TScript* script : {callerScript, calleeScript}) {
         if (script)
             script->addWorker(worker);
     }

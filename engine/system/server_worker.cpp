@@ -42,9 +42,10 @@ TValue forOtherThread(TValue value)
 } // namespace
 
 TServerWorker::TServerWorker(IObject& callObject, std::u16string_view functionName,
-                             const TValue& arguments, TSysTimer& resultTimer)
-    : callObject(&callObject), functionName(functionName), arguments(forOtherThread(arguments)),
-      resultTimer(resultTimer)
+                             const TValue& arguments, TSysTimer& resultTimer,
+                             std::shared_ptr<TScriptLock> codeLock)
+    : codeLock(std::move(codeLock)), callObject(&callObject), functionName(functionName),
+      arguments(forOtherThread(arguments)), resultTimer(resultTimer)
 {
     callObject.shareAcrossThreads();
 }
@@ -52,8 +53,10 @@ TServerWorker::TServerWorker(IObject& callObject, std::u16string_view functionNa
 bool TServerWorker::launch()
 {
     handedOver = shared_from_this();
+    TSysTimer::expectActivations(true);
     if (start() != notStarted)
         return true;
+    TSysTimer::expectActivations(false);
     handedOver.reset();
     return false;
 }
@@ -68,8 +71,9 @@ void TServerWorker::halt()
         if (threadState)
             threadState->interruption = Error::stopped;
     }
-    roomMade.notify_one();
-    stop();
+    roomMade.notify_all();
+    // The thread cannot end while this one keeps it out of the script.
+    withoutScriptLocks([this] { stop(); });
 }
 
 std::optional<TValue> TServerWorker::popResult()
@@ -78,7 +82,7 @@ std::optional<TValue> TServerWorker::popResult()
     if (results.empty())
         return std::nullopt;
     if (results.size() == maxQueued)
-        roomMade.notify_one();
+        roomMade.notify_all();
     TValue oldest = std::move(results.front());
     results.pop_front();
     return oldest;
@@ -86,10 +90,16 @@ std::optional<TValue> TServerWorker::popResult()
 
 void TServerWorker::run(void*)
 {
-    const std::shared_ptr<TServerWorker> keptAlive = std::move(handedOver);
-    const TScopeExit atEnd([this] {
+    std::shared_ptr<TServerWorker> keptAlive = std::move(handedOver);
+    const std::shared_ptr<TScriptLock> lock = codeLock;
+    const TScopeExit atEnd([&] {
         publish(nullptr);
         running = false;
+        TSysTimer::expectActivations(false);
+        // Where this is the last reference, the call object may go with it, and its values are
+        // those of its script.
+        const std::lock_guard held(*lock);
+        keptAlive.reset();
     });
     running = true;
     for (bool goesOn = publish(&tThreadState::current()); goesOn;)
@@ -105,6 +115,7 @@ bool TServerWorker::publish(tThreadState* state)
 
 bool TServerWorker::callOnce()
 {
+    const std::lock_guard held(*codeLock);
     TValue result;
     if (callObject->scope().call(functionName, arguments, result))
         return false;
@@ -114,7 +125,16 @@ bool TServerWorker::callOnce()
 bool TServerWorker::pushResult(TValue result)
 {
     std::unique_lock lock(queueLock);
-    roomMade.wait(lock, [this] { return halted || results.size() < maxQueued; });
+    const auto mayGoOn = [this] { return halted || results.size() < maxQueued; };
+    while (!mayGoOn()) {
+        // The tick that makes room needs the script, and the script comes back before the queue.
+        lock.unlock();
+        withoutScriptLocks([&] {
+            std::unique_lock waiting(queueLock);
+            roomMade.wait(waiting, mayGoOn);
+        });
+        lock.lock();
+    }
     if (halted)
         return false;
     results.push_back(std::move(result));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/io/script_lock.h"
 #include "engine/core/io/thread.h"
 #include "engine/language/runtime/script_worker.h"
 #include "engine/system/timer.h"
@@ -12,8 +13,10 @@ namespace Korvane {
 
 struct tThreadState;
 
-// The thread of a Server, and the queue of its results. It shares no text, buffer or array with
-// the Server's thread, and if it has to be left behind it keeps all that it uses alive.
+// The thread of a Server, and the queue of its results. Each call runs under the lock of the script
+// that it calls, so that the code and values of that script have one user at a time. The results
+// share no text, buffer or array with that script, and if the thread has to be left behind it
+// keeps all that it uses alive.
 class TServerWorker final : public IScriptWorker,
                             public std::enable_shared_from_this<TServerWorker>,
                             private TThread {
@@ -23,7 +26,7 @@ public:
 
     // The timer is activated for each result, and has to last until halt().
     TServerWorker(IObject& callObject, std::u16string_view functionName, const TValue& arguments,
-                  TSysTimer& resultTimer);
+                  TSysTimer& resultTimer, std::shared_ptr<TScriptLock> codeLock);
     ~TServerWorker() override { stop(); }
 
     // False if the system refuses a thread.
@@ -42,6 +45,7 @@ private:
     bool pushResult(TValue result);
     bool publish(tThreadState* state);
 
+    const std::shared_ptr<TScriptLock> codeLock;
     const TObjectPointer callObject;
     const TString functionName;
     const TValue arguments;

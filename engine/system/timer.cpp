@@ -1,10 +1,14 @@
 #include "engine/system/timer.h"
 
 #include "engine/core/io/event.h"
+#include "engine/language/runtime/call_context.h"
+#include "engine/language/runtime/script.h"
 #include "engine/system/events.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <set>
 
 namespace Korvane {
 namespace {
@@ -25,16 +29,54 @@ struct tTimerEntry {
     int32_t interval;
 };
 
+// A timer that has fallen due, and the lock under which its count may be touched.
+struct tDueTimer {
+    TSysTimer* timer;
+    std::shared_ptr<TScriptLock> lock;
+};
+
 struct tTimerList {
-    std::vector<TUnknownPointerT<TSysTimer>> advance(int32_t elapsedMs)
+    // The timers stay pending until claim() or their end, whichever comes first.
+    std::vector<tDueTimer> advance(int32_t elapsedMs)
     {
-        std::vector<TUnknownPointerT<TSysTimer>> due;
+        std::vector<tDueTimer> due;
         const std::lock_guard lock(entriesLock);
         for (auto& [timer, entry] : entries) {
-            if (entry.advance(elapsedMs))
-                due.emplace_back(timer);
+            if (entry.advance(elapsedMs)) {
+                due.push_back({timer, timer->lockOfScript()});
+                pending.insert(timer);
+            }
         }
         return due;
+    }
+
+    // The timer with a reference for the caller, unless it has ended since it fell due. The caller
+    // holds the timer's script lock, so that nothing else changes its count meanwhile.
+    TUnknownPointerT<TSysTimer> claim(TSysTimer* timer)
+    {
+        const std::lock_guard lock(entriesLock);
+        const auto found = pending.find(timer);
+        if (found == pending.end())
+            return nullptr;
+        pending.erase(found);
+        return timer;
+    }
+
+    // A timer whose script is busy on another thread is due again at the next tick.
+    void postpone(TSysTimer* timer)
+    {
+        const std::lock_guard lock(entriesLock);
+        if (const auto found = pending.find(timer); found != pending.end())
+            pending.erase(found);
+        if (const auto entry = entries.find(timer); entry != entries.end())
+            entry->second.remaining = 0;
+    }
+
+    void forget(TSysTimer* timer)
+    {
+        const std::lock_guard lock(entriesLock);
+        entries.erase(timer);
+        pending.erase(timer);
     }
 
     int32_t timeToNext()
@@ -54,7 +96,20 @@ struct tTimerList {
     // Never held while a script runs: a handler may be waiting for a thread that needs it.
     std::mutex entriesLock;
     std::map<TSysTimer*, tTimerEntry> entries;
+    // Due in a tick that runs, and not yet claimed. A tick within a handler may add one twice.
+    std::multiset<TSysTimer*> pending;
+    std::atomic<int32_t> activators = 0;
 };
+
+std::shared_ptr<TScriptLock> lockOfRunningScript()
+{
+    for (const tCallContext* context = tThreadState::current().innermost; context;
+         context = context->enclosing) {
+        if (context->script)
+            return context->script->sharedLock();
+    }
+    return nullptr;
+}
 
 tTimerList& timerList()
 {
@@ -81,14 +136,55 @@ TSystemClass& TSysTimer::systemClass()
     return *described;
 }
 
+TSysTimer::TSysTimer() : TObjectSystem(systemClass()), scriptLock(lockOfRunningScript()) {}
+
+TSysTimer::~TSysTimer()
+{
+    timerList().forget(this);
+}
+
 int32_t TSysTimer::tick(int32_t elapsedMs)
 {
     tTimerList& list = timerList();
-    const tLockGuard lock(list.tickLock);
-    // What is due is settled first: a timer that a handler stops or releases still fires.
-    for (const auto& timer : list.advance(elapsedMs))
+    const tLockGuard ticking(list.tickLock);
+    // What is due is settled first: a timer that a handler stops or releases still fires. The
+    // scripts of the due timers stay locked until all have fired.
+    // The locks outlive the timers, which may be the last to hold them.
+    const std::vector<tDueTimer> due = list.advance(elapsedMs);
+    std::vector<std::unique_lock<TScriptLock>> locked;
+    std::vector<TUnknownPointerT<TSysTimer>> firing;
+    for (const auto& [timer, lock] : due) {
+        std::unique_lock<TScriptLock> held;
+        if (lock) {
+            held = std::unique_lock(*lock, std::try_to_lock);
+            if (!held) {
+                list.postpone(timer);
+                continue;
+            }
+        }
+        if (TUnknownPointerT<TSysTimer> claimed = list.claim(timer)) {
+            firing.push_back(std::move(claimed));
+            if (held)
+                locked.push_back(std::move(held));
+        }
+    }
+    for (const auto& timer : firing)
         timer->fire();
-    return list.timeToNext();
+    // The references go while their scripts are still held, the locks in the opposite order.
+    firing.clear();
+    while (!locked.empty())
+        locked.pop_back();
+    // Looked at first: a thread that has ended has activated its timer before.
+    const bool mayActivate = list.activators.load() > 0;
+    const int32_t next = list.timeToNext();
+    if (mayActivate && (next == noTimerActive || next > activationPollMs))
+        return activationPollMs;
+    return next;
+}
+
+void TSysTimer::expectActivations(bool expected)
+{
+    timerList().activators += expected ? 1 : -1;
 }
 
 bool TSysTimer::setValue(const TValue& value)

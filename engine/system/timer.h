@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/io/script_lock.h"
 #include "engine/object/native/system_object.h"
 
 namespace Korvane {
@@ -8,15 +9,20 @@ namespace Korvane {
 class TSysTimer final : public TObjectSystem {
 public:
     static constexpr int32_t noTimerActive = -1;
+    // How soon the host is asked back while a thread of the engine may activate a timer.
+    static constexpr int32_t activationPollMs = 10;
 
     static TSystemClass& systemClass();
 
     // Counts the time off every active timer, and fires those that are due, once each and on this
     // thread. Answers the milliseconds until the next one is due.
     static int32_t tick(int32_t elapsedMs);
+    // Told by a thread that may activate a timer at any moment, such as a Server's, when it starts
+    // and when it has ended. Until then, the tick does not tell the host that no timer is active.
+    static void expectActivations(bool expected);
 
-    TSysTimer() : TObjectSystem(systemClass()) {}
-    ~TSysTimer() override { activate(false); }
+    TSysTimer();
+    ~TSysTimer() override;
 
     TValue getValue() override { return interval; }
     bool setValue(const TValue& value) override;
@@ -37,6 +43,12 @@ private:
 
     int32_t interval = 0;
     bool singleShot = false;
+    // That of the script whose code has made the timer; its handlers run under it. Null for a
+    // timer of the host's, which the host's thread alone uses.
+    const std::shared_ptr<TScriptLock> scriptLock;
+
+public:
+    const std::shared_ptr<TScriptLock>& lockOfScript() const { return scriptLock; }
 };
 
 } // namespace Korvane

@@ -43,6 +43,19 @@ TEST_F(Kvxrun, RunsAScriptUntilItsTimersHaveStopped)
               "0|extra321|");
 }
 
+// The Server of the manual's example delivers its results only to a running host, which kvxrun is
+// for as long as the thread may still deliver.
+TEST_F(Kvxrun, RunsAScriptUntilItsServersHaveStopped)
+{
+    const std::string page = support::readFile(KORVANE_SOURCE_DIR "/docs/system-classes.md");
+    const size_t start = page.find("import sys.Server\nclass Squares");
+    ASSERT_NE(start, std::string::npos);
+    std::string script = page.substr(start, page.find("```", start) - start);
+    script.replace(script.find("print(square)"), 5, "App.print");
+    for (int run = 0; run < 20; ++run)
+        ASSERT_EQ(this->run(script), "0|149|") << "run " << run;
+}
+
 TEST_F(Kvxrun, SaysWhereAScriptHasFailed)
 {
     folder.write("other.kvx", "\nmissing()\n");

@@ -9,14 +9,18 @@ using namespace Korvane::KorvaneExternal;
 
 namespace {
 
-// The work answers whether it has succeeded, or nothing if it cannot fail. The context lives until
+// The work answers whether it has succeeded, or nothing if it cannot fail. It holds the script's
+// lock, since a worker of the script may be running on another thread. The context lives until
 // then, even if a callback releases it.
 int useContext(KVL_Context* handle, auto work)
 {
-    const TUnknownPointerT<tGlobal> context = fromHandle(handle);
-    if (!context)
+    tGlobal* used = fromHandle(handle);
+    if (!used)
         return kvlNullArgument;
     return guarded(kvlFailed, [&]() -> int {
+        const std::shared_ptr<TScriptLock> lock = used->global().codeLock();
+        const std::lock_guard held(*lock);
+        const TUnknownPointerT<tGlobal> context = used;
         if constexpr (std::is_void_v<decltype(work(*context))>)
             work(*context);
         else if (!work(*context))

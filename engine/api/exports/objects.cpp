@@ -15,7 +15,7 @@ int useObject(KVL_Object* handle, auto work)
     if (!handle)
         return kvlNullArgument;
     return guarded(kvlFailed, [&]() -> int {
-        const TObjectPointer object = fromHandle(handle);
+        const TObjectHold object(*fromHandle(handle));
         const bool succeeded = work(*object);
         return succeeded ? kvlOk : kvlFailed;
     });

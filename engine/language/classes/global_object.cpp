@@ -114,9 +114,13 @@ void TObjectScriptGlobal::destroy()
 void TObjectScriptGlobal::abort()
 {
     const std::lock_guard lock(runLock);
-    Error none = Error::ok;
-    if (runningThread)
-        runningThread->interruption.compare_exchange_strong(none, Error::stopped);
+    if (!runningThread)
+        return;
+    // A pause that another thread has asked for gives way to the abort.
+    for (Error before : {Error::ok, Error::yielding}) {
+        if (runningThread->interruption.compare_exchange_strong(before, Error::stopped))
+            return;
+    }
 }
 
 void TObjectScriptGlobal::report(const tErrorInfo& error)

@@ -1,5 +1,6 @@
 #include "engine/language/debug/connection.h"
 
+#include "engine/core/io/script_lock.h"
 #include "engine/core/scope_guard.h"
 #include "engine/language/debug/snapshot.h"
 #include "engine/language/runtime/call_context.h"
@@ -103,6 +104,9 @@ void tDebugConnection::handle(const tVariableRequest& request)
 StepMode tDebugConnection::halt(const tDebugSnapshot& snapshot)
 {
     const TBuffer message = stoppedMessage(snapshot);
+    // Other threads run the script while this one waits, and the answers to questions are read
+    // with the script held again.
+    TScriptLocksReleased waiting;
     if (!beginHalt())
         return snapshot.stepMode;
     const TScopeExit ending([this] { endHalt(); });
@@ -117,7 +121,10 @@ StepMode tDebugConnection::halt(const tDebugSnapshot& snapshot)
         }
         const tVariableRequest asked = *question;
         lock.unlock();
-        send(variableMessage(snapshot.findVariable(asked.frameIndex, asked.name)));
+        waiting.regain();
+        const TBuffer found = variableMessage(snapshot.findVariable(asked.frameIndex, asked.name));
+        waiting.release();
+        send(found);
         lock.lock();
         question.reset();
         stateChanged.notify_all();

@@ -1,5 +1,6 @@
 #include "engine/language/runtime/call_context.h"
 
+#include "engine/core/io/script_lock.h"
 #include "engine/language/classes/global_object.h"
 
 #include <algorithm>
@@ -29,6 +30,23 @@ tThreadState& tThreadState::current()
     return state;
 }
 
+namespace {
+
+// A thread that waits for a script asks the code that holds it to pause at its next loop or call.
+void askToYield(void* tag)
+{
+    Error none = Error::ok;
+    static_cast<tThreadState*>(tag)->interruption.compare_exchange_strong(none, Error::yielding);
+}
+
+[[maybe_unused]] const bool yieldingInstalled = [] {
+    TScriptLock::tagOfThread = [] { return static_cast<void*>(&tThreadState::current()); };
+    TScriptLock::askToYield = askToYield;
+    return true;
+}();
+
+} // namespace
+
 tCallContext::tCallContext(std::shared_ptr<TScript> script)
     : thread(tThreadState::current()), script(std::move(script)),
       enclosing(std::exchange(thread.innermost, this))
@@ -50,7 +68,8 @@ void tCallContext::raiseError(Error code, const tSourcePos& position)
 {
     const tErrorInfo raised(position, code);
     fail(raised);
-    if (!script || thread.isInspected || std::exchange(hasReported, true))
+    // A stop is no error, and whoever has stopped the code knows of it already.
+    if (code == Error::stopped || !script || thread.isInspected || std::exchange(hasReported, true))
         return;
     if (tracer)
         tracer->stopAtError(raised, frame);
@@ -83,13 +102,19 @@ void tCallContext::exhaustStack()
     thread.interruption.compare_exchange_strong(none, Error::generalRuntime);
 }
 
-void tCallContext::obeyInterruption(const tSourcePos& position)
+bool tCallContext::obeyInterruption(const tSourcePos& position)
 {
-    const Error reason = thread.interruption;
+    Error reason = thread.interruption;
+    if (reason == Error::yielding) {
+        if (thread.interruption.compare_exchange_strong(reason, Error::ok))
+            TScriptLock::yieldToWaiters();
+        return mayGoOn(position);
+    }
     if (reason == Error::stopped)
         fail({position, reason});
     else
         raiseError(reason, position);
+    return false;
 }
 
 IGlobal* tCaller::global() const

@@ -65,8 +65,7 @@ struct tCallContext {
     {
         if (thread.interruption.load(std::memory_order_relaxed) == Error::ok) [[likely]]
             return true;
-        obeyInterruption(position);
-        return false;
+        return obeyInterruption(position);
     }
 
     // How the context ends.
@@ -87,7 +86,8 @@ struct tCallContext {
 private:
     [[gnu::cold]] void attachDebugger();
     [[gnu::cold]] void exhaustStack();
-    [[gnu::cold]] void obeyInterruption(const tSourcePos& position);
+    // False if the context has failed by it.
+    [[gnu::cold]] bool obeyInterruption(const tSourcePos& position);
 
     bool hasReported = false;
 };

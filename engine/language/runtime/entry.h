@@ -14,12 +14,14 @@ tErrorInfo enterScript(tBinding object, tCallContext* callerContext, Action acti
     TScript* script = object.view->script();
     if (!script)
         return Error::missingObject;
-    const TObjectPointer held = object.self->holdFor(script);
     if (callerContext && callerContext->script.get() == script) {
+        const TObjectPointer held = object.self->holdFor(script);
         action(*callerContext);
         return callerContext->error;
     }
 
+    const std::lock_guard entered(script->lock());
+    const TObjectPointer held = object.self->holdFor(script);
     tCallContext context(script->shared_from_this());
     action(context);
     tErrorInfo outcome = context.outcome();

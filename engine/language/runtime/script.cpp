@@ -6,7 +6,7 @@
 
 namespace Korvane {
 
-TScript::TScript(TObjectScriptGlobal& global) : owner(global)
+TScript::TScript(TObjectScriptGlobal& global) : owner(global), codeLock(global.codeLock())
 {
     newClass(u"global", {}).classObject = &global;
 }

@@ -66,6 +66,8 @@ enum class Error : uint32_t {
     defaultTwice = 56,
     // The host has stopped the script. It has no message.
     stopped = 57,
+    // Never an error: another thread waits for the script, and the code pauses to let it in.
+    yielding = 0x10000,
 };
 
 // A constant text that ends in a zero unit; empty for a code without a message.

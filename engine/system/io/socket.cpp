@@ -1,5 +1,6 @@
 #include "engine/system/io/socket.h"
 
+#include "engine/core/io/script_lock.h"
 #include "engine/system/arguments.h"
 #include "engine/system/io/socket_address.h"
 
@@ -191,10 +192,13 @@ TValue TSysSocket::send(const TValue& arguments)
     if (!isValid() || bytes.isEmpty())
         return false;
     if (type == Type::tcp)
-        return outcomeOf(socketHolder.sendAll(bytes, timeoutMs));
+        return outcomeOf(
+            withoutScriptLocks([&] { return socketHolder.sendAll(bytes, timeoutMs); }));
     if (!addresses.sendTo.isValid())
         return false;
-    return outcomeOf(socketHolder.sendTo(bytes, addresses.sendTo, timeoutMs));
+    const tSocketAddressInet target = addresses.sendTo;
+    return outcomeOf(
+        withoutScriptLocks([&] { return socketHolder.sendTo(bytes, target, timeoutMs); }));
 }
 
 void TSysSocket::reopen(Type newType, Family newFamily)
@@ -218,11 +222,13 @@ void TSysSocket::noteConnection(const tSocketAddressInet& peer)
     addresses.remote = addresses.sendTo = peer;
 }
 
-// Without a limit the call that follows does the waiting.
+// Other threads may run the script meanwhile, so the call that follows finds its input waiting.
 bool TSysSocket::awaitInput(uint32_t timeoutMs)
 {
-    return timeoutMs == platform::waitForever ||
-           socketHolder.wait(platform::Socket::readable, platform::toMicroseconds(timeoutMs)) > 0;
+    return withoutScriptLocks([&] {
+        return socketHolder.wait(platform::Socket::readable, platform::toMicroseconds(timeoutMs)) >
+               0;
+    });
 }
 
 // Nothing can arrive without one, yet Linux would wait for ever. Sending gives a socket a port too.

@@ -1,5 +1,6 @@
 #include "engine/system/io/stream.h"
 
+#include "engine/core/io/script_lock.h"
 #include "engine/core/io/unblock_handle.h"
 #include "engine/system/arguments.h"
 
@@ -99,13 +100,17 @@ TValue TSysStream::read(const TValue& arguments)
     if (!open)
         return false;
 
+    // The bytes are this call's own, and the channel stays while it is held.
     TBuffer bytes;
     if (size == noSize && timeoutMs == platform::waitForever) {
-        while (open->readSide.read(bytes, chunkSize, timeoutMs) == IoStatus::done) {
-        }
+        withoutScriptLocks([&] {
+            while (open->readSide.read(bytes, chunkSize, timeoutMs) == IoStatus::done) {
+            }
+        });
         return bytes;
     }
-    const IoStatus status = open->readSide.read(bytes, size < 0 ? chunkSize : size, timeoutMs);
+    const IoStatus status = withoutScriptLocks(
+        [&] { return open->readSide.read(bytes, size < 0 ? chunkSize : size, timeoutMs); });
     return status == IoStatus::done ? TValue(std::move(bytes)) : outcomeOf(status);
 }
 
@@ -116,7 +121,7 @@ TValue TSysStream::write(const TValue& arguments)
     const auto open = currentChannel();
     if (!open || bytes.isEmpty())
         return false;
-    return outcomeOf(open->writeSide.write(bytes, timeoutMs));
+    return outcomeOf(withoutScriptLocks([&] { return open->writeSide.write(bytes, timeoutMs); }));
 }
 
 void TSysStream::flush()

@@ -5,9 +5,11 @@
 #include "tests/support/wait_until.h"
 
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
+#include <thread>
 
 using namespace debugger;
 
@@ -231,6 +233,44 @@ TEST(DebugServer, GoesWithItsContextThoughAWorkerIsHalted)
     }
     host.reset();
     EXPECT_TRUE(client.reachesEnd());
+}
+
+// The client asks the halted worker for a global that the host's thread keeps replacing. The
+// worker reads it only while the host's code is out of the script.
+TEST(DebugServer, ShowsAHaltedWorkerAGlobalThatTheHostChanges)
+{
+    Session session(R"(
+    import sys.Server
+    dim g = "start"
+    class Job {
+        function work() {
+            return 1  #!
+        }
+    }
+    dim server = new Server
+    function change(n) { g = n, "text" + n, (n, n) }
+    server.init(new Job, "work")
+)");
+    session.start();
+    session.client.awaitStop();
+    ASSERT_TRUE(session.finish());
+
+    std::atomic<bool> done = false;
+    std::thread changer([&] {
+        for (int32_t n = 0; !done; ++n) {
+            tContent argument{};
+            argument.tag = kvlInt;
+            argument.data.int32 = n;
+            KVL_CallFunction(KVL_ContextObject(session.host.handle()), u"change", &argument,
+                             nullptr);
+        }
+    });
+    for (int asked = 0; asked < 100; ++asked)
+        EXPECT_NE(session.valueOf(0, "g"), "none");
+    done = true;
+    changer.join();
+    KVL_ClearCompile(session.host.handle());
+    session.client.expect(contextEnded);
 }
 
 // The fenced block of the language in the manual.

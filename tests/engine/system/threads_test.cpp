@@ -1,0 +1,356 @@
+// Scripts whose code runs on several threads at once: Server workers beside the host's thread, and
+// contexts of their own on threads of the host's. Each test passes when it ends, and has failed
+// when a sanitizer speaks up.
+#include "tests/support/script/script_host.h"
+#include "tests/support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Long enough for the threads to meet many times, short enough for a sanitizer's build.
+constexpr auto busyTime = 300ms;
+
+int32_t callFunction(KVL_Context* context, const char16_t* function)
+{
+    tContent result{};
+    if (KVL_CallFunction(KVL_ContextObject(context), function, nullptr, &result) != kvlOk)
+        return -1;
+    const int32_t answer = result.tag == kvlBool ? result.data.boolean : result.data.int32;
+    KVL_ReleaseContent(&result);
+    return answer;
+}
+
+// Repeats the action on this thread until the time is up. Answers how often it ran.
+template <typename Action>
+int repeatFor(std::chrono::milliseconds time, Action action)
+{
+    int rounds = 0;
+    for (const auto end = Clock::now() + time; Clock::now() < end; ++rounds)
+        action();
+    return rounds;
+}
+
+class Threads : public testing::Test {
+protected:
+    void start(const std::string& text)
+    {
+        ASSERT_TRUE(host.compile("import sys.Server\nimport sys.Timer\n" + text) && host.run())
+            << host.error().code << " at line " << host.error().position.line;
+    }
+
+    int32_t call(const char16_t* function) { return callFunction(host.handle(), function); }
+
+    support::ScriptHost host;
+};
+
+// Literals, declared names and the objects that a method makes are shared by every thread that
+// runs the method.
+TEST_F(Threads, RunsOneMethodOnTwoWorkersAndTheHostsThread)
+{
+    start("class V {\n"
+          "  dim name = \"v\"\n"
+          "  function make() {\n"
+          "    dim s = \"abc\"\n"
+          "    dim o = new V\n"
+          "    return s + o.name\n"
+          "  }\n"
+          "}\n"
+          "dim here = new V\n"
+          "dim results = 0\n"
+          "dim s1 = new Server\n"
+          "dim s2 = new Server\n"
+          "function on_s1_callResult(r) { results++ }\n"
+          "function on_s2_callResult(r) { results++ }\n"
+          "function fromHost() { return here.make() == \"abcv\" }\n"
+          "function delivered() { return results }\n"
+          "s1.init(new V, \"make\")\n"
+          "s2.init(new V, \"make\")\n");
+    repeatFor(busyTime, [&] {
+        EXPECT_EQ(call(u"fromHost"), 1);
+        KVL_CallTimer(1);
+    });
+    EXPECT_GT(call(u"delivered"), 0);
+    EXPECT_EQ(host.error().code, 0u);
+}
+
+// A worker that makes and drops timers while the host ticks them.
+TEST_F(Threads, LetsAWorkerMakeAndDropTimersWhileTheHostTicks)
+{
+    start("dim fired = 0\n"
+          "class W {\n"
+          "  function on_t_timeout() { fired++ }\n"
+          "  function churn() {\n"
+          "    dim t = new Timer(0)\n"
+          "    t.active = true\n"
+          "    return fired\n"
+          "  }\n"
+          "}\n"
+          "dim s = new Server\n"
+          "s.init(new W, \"churn\")\n");
+    repeatFor(busyTime, [] { KVL_CallTimer(1); });
+    EXPECT_EQ(host.error().code, 0u);
+}
+
+// What one thread writes, another sees whole: a function without calls or loops runs from its
+// beginning to its end before the other thread's code goes on.
+TEST_F(Threads, ShowsAGlobalArrayChangedByAWorkerOnlyBetweenItsCalls)
+{
+    start("dim shared = \"\", \"\"\n"
+          "class W {\n"
+          "  function grow() {\n"
+          "    shared[0] = shared[0] + \"x\"\n"
+          "    if (shared[0].length > 200) shared[0] = \"\"\n"
+          "    shared[1] = shared[0]\n"
+          "  }\n"
+          "}\n"
+          "dim s = new Server\n"
+          "function whole() { return shared[0] == shared[1] }\n"
+          "s.init(new W, \"grow\")\n");
+    int torn = 0;
+    repeatFor(busyTime, [&] { torn += call(u"whole") != 1; });
+    EXPECT_EQ(torn, 0);
+}
+
+// A stop while the worker is busy ends the worker's call, and neither the host's call nor the
+// context's last error hears of it.
+TEST_F(Threads, StopsAWorkerWithoutAnErrorForTheHost)
+{
+    start("class V {\n  dim items = 0, 0\n}\n"
+          "class W {\n"
+          "  function busy() {\n"
+          "    dim o = new V\n"
+          "    for (i = 0, i < 50, i++) o.items.pushBack(new V)\n"
+          "    return 1\n"
+          "  }\n"
+          "}\n"
+          "dim s = new Server\n"
+          "dim t = new Timer(1)\n"
+          "dim stops = 0\n"
+          "function on_t_timeout() {\n"
+          "  s.stop()\n"
+          "  stops++\n"
+          "  s.init(new W, \"busy\")\n"
+          "}\n"
+          "function count() { return stops }\n"
+          "s.init(new W, \"busy\")\n"
+          "t.active = true\n");
+    repeatFor(busyTime, [&] {
+        KVL_CallTimer(1);
+        ASSERT_EQ(host.error().code, 0u) << "line " << host.error().position.line;
+    });
+    EXPECT_GT(call(u"count"), 0);
+}
+
+// A delegate, an event for the host and copies of one object, on both threads at once.
+TEST_F(Threads, SignalsRaisesAndCopiesOnBothThreads)
+{
+    start("import sys.Delegate\n"
+          "event told(text)\n"
+          "class V {\n"
+          "  dim name = \"v\", \"w\"\n"
+          "  function greet(who) { return name[0] + who }\n"
+          "}\n"
+          "dim shared = new V\n"
+          "class W {\n"
+          "  function mix() {\n"
+          "    dim d = new Delegate(shared, \"greet\")\n"
+          "    dim copy = shared.copyObject()\n"
+          "    told(d.signal(\"x\") + copy.name[1])\n"
+          "  }\n"
+          "}\n"
+          "function fromHost() { return (new W).mix() }\n"
+          "dim s = new Server\n"
+          "s.init(new W, \"mix\")\n");
+    repeatFor(busyTime, [&] { EXPECT_NE(call(u"fromHost"), -1); });
+    EXPECT_EQ(host.error().code, 0u);
+}
+
+// The host's last reference to an object of the script goes on the host's thread, while a worker
+// uses the same texts.
+TEST_F(Threads, EndsAnObjectThatTheHostReleasesLast)
+{
+    start("class V {\n"
+          "  dim name = \"shared text\"\n"
+          "  function use() { return name + name }\n"
+          "}\n"
+          "dim kept = new V\n"
+          "function renew() { kept = new V }\n"
+          "dim s = new Server\n"
+          "s.init(new V, \"use\")\n");
+    repeatFor(busyTime, [&] {
+        tContent object{};
+        ASSERT_EQ(KVL_GetProperty(KVL_ContextObject(host.handle()), u"kept", &object, nullptr),
+                  kvlOk);
+        call(u"renew");
+        KVL_ReleaseContent(&object);
+    });
+}
+
+// The worker's own objects go on the worker's thread while the host releases the context.
+TEST(ThreadsOfContexts, ReleasesAContextWhileItsWorkerRuns)
+{
+    for (int round = 0; round < 20; ++round) {
+        KVL_Context* context = KVL_CreateContext();
+        ASSERT_EQ(KVL_Compile(context, u"import sys.Server\n"
+                                       "dim shared = \"s\"\n"
+                                       "class W {\n"
+                                       "  dim text = \"w\"\n"
+                                       "  function work() { return text + shared }\n"
+                                       "}\n"
+                                       "dim s = new Server\n"
+                                       "s.init(new W, \"work\")\n"),
+                  kvlOk);
+        ASSERT_EQ(KVL_Call(KVL_ContextObject(context), nullptr), kvlOk);
+        std::this_thread::sleep_for(1ms);
+        KVL_ReleaseContext(context);
+    }
+}
+
+// Two contexts, each on a thread of its own: one makes and drops timers and changes the array that
+// its timer's handler changes too, the other drives the timers of both.
+TEST(ThreadsOfContexts, FiresTheTimersOfAContextOnAnotherThread)
+{
+    std::atomic<bool> done = false;
+    std::thread owner([&] {
+        KVL_Context* context = KVL_CreateContext();
+        ASSERT_EQ(KVL_Compile(context, u"import sys.Timer\n"
+                                       "dim list[]\n"
+                                       "dim t = new Timer(0)\n"
+                                       "function on_t_timeout() { list.pushBack(\"tick\") }\n"
+                                       "function churn() {\n"
+                                       "  dim other = new Timer(0)\n"
+                                       "  other.active = true\n"
+                                       "  list.pushBack(\"own\")\n"
+                                       "  if (list.count > 100) list.count = 1\n"
+                                       "  return list.count\n"
+                                       "}\n"
+                                       "t.active = true\n"),
+                  kvlOk);
+        ASSERT_EQ(KVL_Call(KVL_ContextObject(context), nullptr), kvlOk);
+        repeatFor(busyTime, [&] { EXPECT_GT(callFunction(context, u"churn"), 0); });
+        done = true;
+        KVL_ReleaseContext(context);
+    });
+    std::thread ticker([&] {
+        KVL_Context* context = KVL_CreateContext();
+        ASSERT_EQ(KVL_Compile(context, u"import sys.Timer\n"
+                                       "dim t = new Timer(0)\n"
+                                       "dim n = 0\n"
+                                       "function on_t_timeout() { n++ }\n"
+                                       "t.active = true\n"),
+                  kvlOk);
+        ASSERT_EQ(KVL_Call(KVL_ContextObject(context), nullptr), kvlOk);
+        while (!done)
+            KVL_CallTimer(1);
+        KVL_ReleaseContext(context);
+    });
+    owner.join();
+    ticker.join();
+    EXPECT_EQ(KVL_CallTimer(0), -1);
+}
+
+// The tick does not wait for a script that is busy on another thread: its timer stays due, and
+// fires once the script is free.
+TEST(ThreadsOfContexts, KeepsATimerDueWhileItsScriptIsBusy)
+{
+    struct tBusy {
+        std::atomic<bool> hasBegun = false;
+        // Cleared to let the script end.
+        std::atomic<bool> goesOn = true;
+    } busy;
+    const KVL_EventCallback answer = [](KVL_Context*, const KVL_Char*, tContent*, tContent* result,
+                                        void* cookie) {
+        auto& state = *static_cast<tBusy*>(cookie);
+        state.hasBegun = true;
+        result->tag = kvlBool;
+        result->data.boolean = state.goesOn;
+        return 0;
+    };
+    KVL_Context* context = KVL_CreateContext();
+    KVL_RegisterEventCallback(context, u"host", answer, &busy);
+    ASSERT_EQ(KVL_Compile(context, u"import sys.Timer\n"
+                                   u"event stillBusy()\n"
+                                   u"dim fired = 0\n"
+                                   u"dim t = new Timer(0)\n"
+                                   u"function on_t_timeout() { fired++ }\n"
+                                   u"function count() { return fired }\n"
+                                   u"function busy() { while (stillBusy()) {} }\n"
+                                   u"t.active = true\n"),
+              kvlOk);
+    ASSERT_EQ(KVL_Call(KVL_ContextObject(context), nullptr), kvlOk);
+
+    std::thread owner([&] { callFunction(context, u"busy"); });
+    ASSERT_TRUE(support::waitUntil([&] { return busy.hasBegun.load(); }));
+    EXPECT_EQ(KVL_CallTimer(1), 0);
+    busy.goesOn = false;
+    owner.join();
+    EXPECT_EQ(callFunction(context, u"count"), 0);
+    KVL_CallTimer(0);
+    EXPECT_EQ(callFunction(context, u"count"), 1);
+    KVL_ReleaseContext(context);
+}
+
+// Each context calls into the other while the other calls into it: a thread that holds one script
+// and waits for the second gives the first up meanwhile.
+TEST(ThreadsOfContexts, CallEachOtherFromTwoThreadsWithoutWaitingForGood)
+{
+    const char16_t* const script = u"dim other\n"
+                                   u"dim calls = 0\n"
+                                   u"function back(n) {\n"
+                                   u"  calls++\n"
+                                   u"  return n + 1\n"
+                                   u"}\n"
+                                   u"function viaOther(n) {\n"
+                                   u"  calls++\n"
+                                   u"  return other.back(n) + 1\n"
+                                   u"}\n";
+    KVL_Context* contexts[2];
+    for (KVL_Context*& context : contexts) {
+        context = KVL_CreateContext();
+        ASSERT_EQ(KVL_Compile(context, script), kvlOk);
+        ASSERT_EQ(KVL_Call(KVL_ContextObject(context), nullptr), kvlOk);
+    }
+    for (int side = 0; side < 2; ++side) {
+        tContent other{};
+        KVL_InsertObject(&other, KVL_ContextObject(contexts[1 - side]));
+        ASSERT_EQ(KVL_SetProperty(KVL_ContextObject(contexts[side]), u"other", &other, nullptr),
+                  kvlOk);
+        KVL_ReleaseContent(&other);
+    }
+
+    std::atomic<int> wrong = 0;
+    const auto callAcross = [&](KVL_Context* context) {
+        repeatFor(busyTime, [&] {
+            tContent argument{};
+            argument.tag = kvlInt;
+            argument.data.int32 = 40;
+            tContent result{};
+            if (KVL_CallFunction(KVL_ContextObject(context), u"viaOther", &argument, &result) !=
+                    kvlOk ||
+                result.data.int32 != 42)
+                ++wrong;
+            KVL_ReleaseContent(&result);
+        });
+    };
+    std::thread first(callAcross, contexts[0]);
+    std::thread second(callAcross, contexts[1]);
+    first.join();
+    second.join();
+    EXPECT_EQ(wrong, 0);
+
+    tContent nothing{};
+    for (KVL_Context* context : contexts) {
+        KVL_SetProperty(KVL_ContextObject(context), u"other", &nothing, nullptr);
+        KVL_ReleaseContext(context);
+    }
+}
+
+} // namespace
