@@ -216,7 +216,8 @@ KVL_API void KVL_RegisterEventCallback(KVL_Context* context, const KVL_Char* nam
                                        KVL_EventCallback callback, void* cookie);
 
 // Tells the timers of all contexts how much time has passed, and fires those that are due, on this
-// thread. Answers the milliseconds until the next one is, or -1 if none is running.
+// thread. Answers the milliseconds until the next one is, or -1 if none is running. While a
+// Server runs it answers at most 10, since a result of its thread may arrive at any time.
 KVL_API int KVL_CallTimer(int elapsedMs);
 
 // Objects and classes
