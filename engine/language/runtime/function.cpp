@@ -1,7 +1,10 @@
 #include "engine/language/runtime/function.h"
 
 #include "engine/core/scope_guard.h"
-#include "engine/language/classes/script_object.h"
+#include "engine/language/classes/global_object.h"
+#include "engine/language/runtime/script.h"
+
+#include <array>
 
 namespace Korvane {
 
@@ -151,6 +154,73 @@ TValue TExpFunction::fireEvent(tCallContext& context, tBinding source, const TVa
                       position);
     }
     return result;
+}
+
+// The general search asks the owner, its foreign base, the global object and then the classes
+// named by `using`; only the first and the third are remembered.
+const TExpFunction::tHandler* TExpFunction::findHandler(const TScript& script,
+                                                        const TExpClass& ownerClass,
+                                                        const TString& memberName) const
+{
+    if (const tHandler* known = handlers.find(tHandlerProbe{&ownerClass, memberName.view()}))
+        return known;
+    if (ownerClass.script() != &script)
+        return nullptr;
+    const TString name = eventHandlerName(memberName, listing.name);
+    tHandler found = {ownerClass.findFunction(name), false};
+    if (!found.function && !ownerClass.foreignBase() && &ownerClass != &script.globalClass())
+        found = {script.globalClass().findFunction(name), true};
+    if (!found.function)
+        return nullptr;
+    handlers.add({&ownerClass, TString(memberName.view())}, found);
+    return handlers.find(tHandlerProbe{&ownerClass, memberName.view()});
+}
+
+TValue TExpFunction::fireDirectly(tFrame& caller, const tCallee& callee,
+                                  const TExpTermList& arguments, const tSourcePos& position)
+{
+    // The host's calls, too, come from no place in the text.
+    static constexpr tSourcePos nowhere;
+    const size_t count = arguments.size();
+    std::array<TValue, mostFiredDirectly> values;
+    for (size_t i = 0; i < count; ++i) {
+        values[i] = arguments[i]->evaluate(caller);
+        if (caller.failed()) [[unlikely]]
+            return {};
+    }
+
+    tCallContext& context = caller.context;
+    const tBinding source = callee.binding;
+    const TObjectPointer receiver = source.self->eventTarget().owner.get();
+    const TExpClass* ownerClass = receiver ? receiver->shape() : nullptr;
+    const tHandler* handler =
+        ownerClass && source.view == source.self->shape()
+            ? callee.function->findHandler(*context.script, *ownerClass,
+                                           source.self->eventTarget().memberName)
+            : nullptr;
+    if (!handler || !handler->function->takesDirectly(count)) {
+        TValue packed;
+        if (count == 1) {
+            packed = std::move(values[0]);
+        } else if (count > 1) {
+            TArray array;
+            array.reserve(count);
+            for (size_t i = 0; i < count; ++i)
+                array.append(std::move(values[i]));
+            packed = std::move(array);
+        }
+        return callee.function->fireEvent(context, source, packed, position);
+    }
+
+    if (!context.admits(0, position))
+        return {};
+    TObjectScript& owner =
+        handler->isGlobal ? context.script->globalObject() : static_cast<TObjectScript&>(*receiver);
+    const tCallee target = {handler->function, owner.binding()};
+    tFrame frame(context, target, handler->function->localCount);
+    for (size_t i = 0; i < count; ++i)
+        frame.push(std::move(values[i]));
+    return handler->function->callDirectly(frame, nowhere);
 }
 
 } // namespace Korvane
