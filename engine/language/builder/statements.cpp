@@ -239,9 +239,68 @@ TExpressionPointer TBuilder::buildLoopWithHeader(const tStatement& statement)
     TExpTermPointer declaration = buildDeclarations(statement.declarations, statement.position);
     TExpTermPointer condition = buildOptional(statement.term);
     TExpTermPointer step = buildOptional(statement.step);
+    const std::optional<tCounting> counting = findCounting(statement);
     buildStatements(*statement.body);
+    if (counting && condition && step) {
+        return makeCountingFor(statement.position, std::move(declaration), std::move(condition),
+                               std::move(step), std::move(body), *counting);
+    }
     return makeFor(statement.position, std::move(declaration), std::move(condition),
                    std::move(step), std::move(body));
+}
+
+namespace {
+
+std::optional<int32_t> intConstantOf(const tTerm& term)
+{
+    if (term.kind != TermKind::constant || !term.value.isInt())
+        return std::nullopt;
+    return term.value.asInt();
+}
+
+} // namespace
+
+std::optional<tCounting> TBuilder::findCounting(const tStatement& statement) const
+{
+    if (!statement.term || !statement.step)
+        return std::nullopt;
+    const tTerm& test = *statement.term;
+    if (test.kind != TermKind::less && test.kind != TermKind::lessEqual &&
+        test.kind != TermKind::greater && test.kind != TermKind::greaterEqual) {
+        return std::nullopt;
+    }
+    const std::optional<uint32_t> counter = findPlainLocal(*test.left);
+    if (!counter)
+        return std::nullopt;
+    tCounting counting = {.comparison = test.kind, .counter = *counter};
+    if (const std::optional<int32_t> bound = intConstantOf(*test.right))
+        counting.bound = *bound;
+    else if (!(counting.boundSlot = findPlainLocal(*test.right)))
+        return std::nullopt;
+
+    const tTerm& step = *statement.step;
+    switch (step.kind) {
+    case TermKind::preIncrement:
+    case TermKind::postIncrement:
+        counting.step = 1;
+        break;
+    case TermKind::preDecrement:
+    case TermKind::postDecrement:
+        counting.step = -1;
+        break;
+    case TermKind::compoundAssign: {
+        const std::optional<int32_t> added = intConstantOf(*step.right);
+        if (!added || (step.operation != TermKind::plus && step.operation != TermKind::minus))
+            return std::nullopt;
+        counting.step = step.operation == TermKind::plus
+                            ? *added
+                            : static_cast<int32_t>(0u - static_cast<uint32_t>(*added));
+        return findPlainLocal(*step.left) == counter ? std::optional(counting) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+    return findPlainLocal(*step.right) == counter ? std::optional(counting) : std::nullopt;
 }
 
 std::vector<tExpBranch> TBuilder::buildBranches(const std::vector<tBranch>& branches)

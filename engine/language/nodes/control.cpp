@@ -1,5 +1,9 @@
 #include "engine/language/nodes/control.h"
 
+#include "engine/language/nodes/operand.h"
+
+#include <functional>
+
 namespace Korvane {
 namespace {
 
@@ -153,6 +157,66 @@ private:
     const TExpScopePointer body;
 };
 
+// Stands in for TExpFor, and behaves the same: a script can change the counter or the bound to any
+// value in the body, and then the general condition and step take over for that round.
+template <typename Compare, typename Bound>
+class TExpCountingFor final : public TExpLoop {
+public:
+    TExpCountingFor(const tSourcePos& position, TExpTermPointer declaration,
+                    TExpTermPointer condition, TExpTermPointer step, TExpScopePointer body,
+                    uint32_t counter, Bound bound, int32_t increment)
+        : TExpLoop(position), declaration(std::move(declaration)), condition(std::move(condition)),
+          step(std::move(step)), body(std::move(body)), counter(counter), bound(std::move(bound)),
+          increment(static_cast<uint32_t>(increment))
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        if (declaration)
+            declaration->execute(frame);
+        const uint32_t firstOfRound = frame.declared;
+        while (!frame.failed() && holds(frame)) {
+            body->runStatements(frame);
+            frame.popTo(firstOfRound);
+            if (!goesOn(frame))
+                break;
+            advance(frame);
+        }
+        frame.popTo(body->firstSlot);
+        leave(frame);
+    }
+
+    TExpScopeList blocks() const override { return {body.get()}; }
+
+private:
+    bool holds(tFrame& frame) const
+    {
+        const TValue& value = frame.locals[counter];
+        const TValue& limit = bound.evaluate(frame);
+        if (value.isInt() && limit.isInt()) [[likely]]
+            return Compare()(value.asInt(), limit.asInt());
+        return TExpLoop::holds(*condition, frame);
+    }
+
+    // Ints wrap, as the step itself would make them.
+    void advance(tFrame& frame) const
+    {
+        TValue& value = frame.locals[counter];
+        if (value.isInt()) [[likely]]
+            value.assign(TValue(static_cast<int32_t>(value.asUInt() + increment)));
+        else
+            step->execute(frame);
+    }
+
+    const TExpTermPointer declaration;
+    const TExpTermPointer condition;
+    const TExpTermPointer step;
+    const TExpScopePointer body;
+    const uint32_t counter;
+    const Bound bound;
+    const uint32_t increment;
+};
+
 class TExpForEach final : public TExpLoop {
 public:
     TExpForEach(const tSourcePos& position, TExpTermPointer collection, TExpTermPointer variable,
@@ -266,6 +330,32 @@ TExpressionPointer makeFor(const tSourcePos& position, TExpTermPointer declarati
 {
     return std::make_unique<TExpFor>(position, std::move(declaration), std::move(condition),
                                      std::move(step), std::move(body));
+}
+
+TExpressionPointer makeCountingFor(const tSourcePos& position, TExpTermPointer declaration,
+                                   TExpTermPointer condition, TExpTermPointer step,
+                                   TExpScopePointer body, const tCounting& counting)
+{
+    const auto make = [&]<typename Compare>(Compare) -> TExpressionPointer {
+        const auto withBound = [&]<typename Bound>(Bound bound) -> TExpressionPointer {
+            return std::make_unique<TExpCountingFor<Compare, Bound>>(
+                position, std::move(declaration), std::move(condition), std::move(step),
+                std::move(body), counting.counter, std::move(bound), counting.step);
+        };
+        if (counting.boundSlot)
+            return withBound(tLocalOperand{*counting.boundSlot});
+        return withBound(tConstantOperand{counting.bound});
+    };
+    switch (counting.comparison) {
+    case TermKind::lessEqual:
+        return make(std::less_equal<int32_t>());
+    case TermKind::greater:
+        return make(std::greater<int32_t>());
+    case TermKind::greaterEqual:
+        return make(std::greater_equal<int32_t>());
+    default:
+        return make(std::less<int32_t>());
+    }
 }
 
 TExpressionPointer makeForEach(const tSourcePos& position, TExpTermPointer collection,

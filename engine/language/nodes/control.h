@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/language/nodes/block.h"
+#include "engine/language/syntax/syntax.h"
+
+#include <optional>
 
 // The statements that decide what runs next. A loop without its condition runs nothing at all.
 namespace Korvane {
@@ -21,6 +24,21 @@ TExpressionPointer makeWhile(const tSourcePos& position, TExpTermPointer conditi
 // In these two the header belongs to the body's block. Any term may be null.
 TExpressionPointer makeFor(const tSourcePos& position, TExpTermPointer declaration,
                            TExpTermPointer condition, TExpTermPointer step, TExpScopePointer body);
+// A `for` whose condition compares a local variable with a local or constant int, and whose step
+// adds a constant int to the same variable. While both are ints, the loop counts without asking the
+// condition and the step, which it keeps for every other case.
+struct tCounting {
+    // One of less, lessEqual, greater and greaterEqual.
+    TermKind comparison;
+    uint32_t counter;
+    // A local bound, or else the constant one.
+    std::optional<uint32_t> boundSlot = std::nullopt;
+    int32_t bound = 0;
+    int32_t step = 0;
+};
+TExpressionPointer makeCountingFor(const tSourcePos& position, TExpTermPointer declaration,
+                                   TExpTermPointer condition, TExpTermPointer step,
+                                   TExpScopePointer body, const tCounting& counting);
 // With `countsRounds` the variable is a list, which is given the element and its position.
 TExpressionPointer makeForEach(const tSourcePos& position, TExpTermPointer collection,
                                TExpTermPointer variable, bool countsRounds, TExpScopePointer body);
