@@ -314,6 +314,16 @@ tIndex TBuilder::buildIndex(const tIndexed& indexed)
 {
     if (indexed.brackets.empty())
         return tNoIndex();
+    if (indexed.brackets.size() == 2) {
+        // The brackets come last first.
+        tLocalOrTerm first = buildLocalOrTerm(*indexed.brackets[1]->right);
+        tLocalOrTerm second = buildLocalOrTerm(*indexed.brackets[0]->right);
+        return std::visit(
+            []<typename First, typename Second>(First& one, Second& two) -> tIndex {
+                return tPairIndex<First, Second>{std::move(one), std::move(two)};
+            },
+            first, second);
+    }
     if (indexed.brackets.size() > 1)
         return buildIndexPath(indexed);
     return std::visit(

@@ -70,6 +70,68 @@ struct tSingleIndex {
     Operand operand;
 };
 
+// The key that takes `first` and then `rest`, as a path of keys is one value.
+TValue joinKeys(TValue first, const TValue& rest);
+
+// Two keys, as in m[i][j]: a path of two that needs no array to hold it. As in any path, the second
+// key is evaluated first.
+template <typename First, typename Second>
+struct tPairIndex {
+    static constexpr bool runsCode = First::runsCode || Second::runsCode;
+
+    using tFirst = decltype(std::declval<const First&>().evaluate(std::declval<tFrame&>()));
+    using tSecond =
+        decltype(evaluateBefore<First>(std::declval<const Second&>(), std::declval<tFrame&>()));
+    struct tKey {
+        tFirst first;
+        tSecond second;
+    };
+
+    tKey evaluate(tFrame& frame) const
+    {
+        tSecond key = evaluateBefore<First>(second, frame);
+        if constexpr (First::runsCode) {
+            if (failedIn<Second>(frame))
+                return {TValue(), std::forward<tSecond>(key)};
+        }
+        return {first.evaluate(frame), std::forward<tSecond>(key)};
+    }
+
+    static TValue asValue(const tKey& key) { return joinKeys(key.first, key.second); }
+
+    static const TValue* find(const TValue& whole, const tKey& key)
+    {
+        const TValue* row = findElement(whole, key.first);
+        return row ? findElement(*row, key.second) : nullptr;
+    }
+
+    static TValue* findWritable(TValue& whole, const tKey& key)
+    {
+        TValue* row = findWritableElement(whole, key.first);
+        return row ? findWritableElement(*row, key.second) : nullptr;
+    }
+
+    const TValue* peek(tFrame& frame, const TValue& whole) const
+    {
+        const TValue* key = first.peek(frame);
+        const TValue* row = key ? findElement(whole, *key) : nullptr;
+        key = row ? second.peek(frame) : nullptr;
+        return key ? findElement(*row, *key) : nullptr;
+    }
+
+    TValue* peekWritable(tFrame& frame, TValue& whole) const
+    {
+        // Either key may be an element of the same array.
+        const TValue* key = first.peek(frame);
+        TValue* row = key ? findWritableElement(whole, TValue(*key)) : nullptr;
+        key = row ? second.peek(frame) : nullptr;
+        return key ? findWritableElement(*row, TValue(*key)) : nullptr;
+    }
+
+    First first;
+    Second second;
+};
+
 // One key or more.
 class TIndexPath {
 public:
@@ -95,7 +157,10 @@ private:
     TExpTermList terms;
 };
 
-using tIndex = std::variant<tNoIndex, tSingleIndex<tLocalOperand>, tSingleIndex<tConstantOperand>,
-                            tSingleIndex<tTermOperand>, TIndexPath>;
+using tIndex =
+    std::variant<tNoIndex, tSingleIndex<tLocalOperand>, tSingleIndex<tConstantOperand>,
+                 tSingleIndex<tTermOperand>, tPairIndex<tLocalOperand, tLocalOperand>,
+                 tPairIndex<tLocalOperand, tTermOperand>, tPairIndex<tTermOperand, tLocalOperand>,
+                 tPairIndex<tTermOperand, tTermOperand>, TIndexPath>;
 
 } // namespace Korvane
