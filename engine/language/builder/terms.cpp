@@ -326,6 +326,10 @@ tIndex TBuilder::buildIndex(const tIndexed& indexed)
     }
     if (indexed.brackets.size() > 1)
         return buildIndexPath(indexed);
+    if (const tTerm& key = *indexed.brackets.front()->right;
+        key.kind == TermKind::constant && key.value.isString() && !key.value.asString().isEmpty()) {
+        return tNameIndex{.name = key.value, .hint = tNameIndex::THint()};
+    }
     return std::visit(
         []<typename Operand>(Operand operand) -> tIndex {
             return tSingleIndex<Operand>{std::move(operand)};

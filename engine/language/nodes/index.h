@@ -3,6 +3,7 @@
 #include "engine/language/nodes/operand.h"
 
 #include <array>
+#include <atomic>
 
 // What follows a name in brackets: nothing, one key or several. The finds are short cuts for arrays
 // under plain keys. They answer null for anything else, which is then left to the key as one value.
@@ -68,6 +69,60 @@ struct tSingleIndex {
     }
 
     Operand operand;
+};
+
+// A constant name, as in r["y"], which remembers where it was found last. Threads that run the same
+// tree may overwrite each other's hints; a wrong one only costs a search.
+struct tNameIndex {
+    static constexpr bool runsCode = false;
+
+    class THint {
+    public:
+        explicit THint() = default;
+        THint(THint&& other) noexcept : position(other.position.load(std::memory_order_relaxed)) {}
+
+        template <typename Array>
+        auto find(Array& array, const TString& name) const
+        {
+            uint32_t at = position.load(std::memory_order_relaxed);
+            auto* found = [&] {
+                if constexpr (std::is_const_v<Array>)
+                    return array.find(name, at);
+                else
+                    return array.writableValue(name, at);
+            }();
+            position.store(at, std::memory_order_relaxed);
+            return found;
+        }
+
+    private:
+        mutable std::atomic<uint32_t> position = 0;
+    };
+
+    struct tKey {
+        const TValue& name;
+        const THint& hint;
+    };
+
+    tKey evaluate(tFrame&) const { return {name, hint}; }
+    static const TValue& asValue(const tKey& key) { return key.name; }
+
+    static const TValue* find(const TValue& whole, const tKey& key)
+    {
+        return whole.isArray() ? key.hint.find(whole.asArray(), key.name.asString()) : nullptr;
+    }
+
+    static TValue* findWritable(TValue& whole, const tKey& key)
+    {
+        return whole.isArray() ? key.hint.find(whole.asArray(), key.name.asString()) : nullptr;
+    }
+
+    const TValue* peek(tFrame&, const TValue& whole) const { return find(whole, {name, hint}); }
+    TValue* peekWritable(tFrame&, TValue& whole) const { return findWritable(whole, {name, hint}); }
+
+    // A string that is not empty.
+    TValue name;
+    THint hint;
 };
 
 // The key that takes `first` and then `rest`, as a path of keys is one value.
@@ -159,7 +214,7 @@ private:
 
 using tIndex =
     std::variant<tNoIndex, tSingleIndex<tLocalOperand>, tSingleIndex<tConstantOperand>,
-                 tSingleIndex<tTermOperand>, tPairIndex<tLocalOperand, tLocalOperand>,
+                 tSingleIndex<tTermOperand>, tNameIndex, tPairIndex<tLocalOperand, tLocalOperand>,
                  tPairIndex<tLocalOperand, tTermOperand>, tPairIndex<tTermOperand, tLocalOperand>,
                  tPairIndex<tTermOperand, tTermOperand>, TIndexPath>;
 
