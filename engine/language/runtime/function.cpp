@@ -4,8 +4,6 @@
 #include "engine/language/classes/global_object.h"
 #include "engine/language/runtime/script.h"
 
-#include <array>
-
 namespace Korvane {
 
 TExpFunction::TExpFunction(const TExpClass& owner, Kind kind, tMemberDecl declaration)
@@ -172,7 +170,7 @@ const TExpFunction::tHandler* TExpFunction::findHandler(const TScript& script,
         found = {script.globalClass().findFunction(name), true};
     if (!found.function)
         return nullptr;
-    handlers.add({&ownerClass, TString(memberName.view())}, found);
+    handlers.add({&ownerClass, memberName}, found);
     return handlers.find(tHandlerProbe{&ownerClass, memberName.view()});
 }
 
@@ -181,32 +179,35 @@ TValue TExpFunction::fireDirectly(tFrame& caller, const tCallee& callee,
 {
     // The host's calls, too, come from no place in the text.
     static constexpr tSourcePos nowhere;
-    const size_t count = arguments.size();
-    std::array<TValue, mostFiredDirectly> values;
-    for (size_t i = 0; i < count; ++i) {
-        values[i] = arguments[i]->evaluate(caller);
+    tCallContext& context = caller.context;
+    // The arguments go into the frame before anybody knows whose it is.
+    tCallee target;
+    tFrame frame(context, target, 0);
+    for (const TExpTermPointer& argument : arguments) {
+        frame.pushMade([&] { return argument->evaluate(caller); });
         if (caller.failed()) [[unlikely]]
             return {};
     }
 
-    tCallContext& context = caller.context;
     const tBinding source = callee.binding;
-    const TObjectPointer receiver = source.self->eventTarget().owner.get();
+    IObject* const receiver = source.self->eventTarget().owner.get();
     const TExpClass* ownerClass = receiver ? receiver->shape() : nullptr;
     const tHandler* handler =
         ownerClass && source.view == source.self->shape()
             ? callee.function->findHandler(*context.script, *ownerClass,
                                            source.self->eventTarget().memberName)
             : nullptr;
-    if (!handler || !handler->function->takesDirectly(count)) {
+    const uint32_t count = frame.declared;
+    if (!handler || !handler->function->takesDirectly(count) ||
+        handler->function->localCount > tFrame::inlineCapacity) {
         TValue packed;
         if (count == 1) {
-            packed = std::move(values[0]);
+            packed = std::move(frame.locals[0]);
         } else if (count > 1) {
             TArray array;
             array.reserve(count);
-            for (size_t i = 0; i < count; ++i)
-                array.append(std::move(values[i]));
+            for (uint32_t i = 0; i < count; ++i)
+                array.append(std::move(frame.locals[i]));
             packed = std::move(array);
         }
         return callee.function->fireEvent(context, source, packed, position);
@@ -214,12 +215,11 @@ TValue TExpFunction::fireDirectly(tFrame& caller, const tCallee& callee,
 
     if (!context.admits(0, position))
         return {};
-    TObjectScript& owner =
-        handler->isGlobal ? context.script->globalObject() : static_cast<TObjectScript&>(*receiver);
-    const tCallee target = {handler->function, owner.binding()};
-    tFrame frame(context, target, handler->function->localCount);
-    for (size_t i = 0; i < count; ++i)
-        frame.push(std::move(values[i]));
+    auto& receivingObject = static_cast<TObjectScript&>(*receiver);
+    // The handler may release the object that it runs for.
+    const TObjectPointer held = receivingObject.holdFor(context.script.get());
+    TObjectScript& owner = handler->isGlobal ? context.script->globalObject() : receivingObject;
+    target = {handler->function, owner.binding()};
     return handler->function->callDirectly(frame, nowhere);
 }
 

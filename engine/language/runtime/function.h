@@ -92,9 +92,12 @@ private:
         std::u16string_view memberName;
     };
     struct tHandlerKey {
+        // The name is most often the very text that the key was made from.
         bool operator==(const tHandlerProbe& probe) const
         {
-            return ownerClass == probe.ownerClass && memberName.view() == probe.memberName;
+            const std::u16string_view name = memberName.view();
+            return ownerClass == probe.ownerClass && name.size() == probe.memberName.size() &&
+                   (name.data() == probe.memberName.data() || name == probe.memberName);
         }
 
         const TExpClass* ownerClass;
