@@ -289,12 +289,17 @@ std::optional<tCounting> TBuilder::findCounting(const tStatement& statement) con
         counting.step = -1;
         break;
     case TermKind::compoundAssign: {
-        const std::optional<int32_t> added = intConstantOf(*step.right);
-        if (!added || (step.operation != TermKind::plus && step.operation != TermKind::minus))
+        if (step.operation != TermKind::plus && step.operation != TermKind::minus)
             return std::nullopt;
-        counting.step = step.operation == TermKind::plus
-                            ? *added
-                            : static_cast<int32_t>(0u - static_cast<uint32_t>(*added));
+        const bool subtracts = step.operation == TermKind::minus;
+        if (const std::optional<int32_t> added = intConstantOf(*step.right)) {
+            counting.step =
+                subtracts ? static_cast<int32_t>(0u - static_cast<uint32_t>(*added)) : *added;
+        } else if ((counting.stepSlot = findPlainLocal(*step.right))) {
+            counting.subtracts = subtracts;
+        } else {
+            return std::nullopt;
+        }
         return findPlainLocal(*step.left) == counter ? std::optional(counting) : std::nullopt;
     }
     default:

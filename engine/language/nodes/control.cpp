@@ -157,17 +157,40 @@ private:
     const TExpScopePointer body;
 };
 
+// What a counting loop adds to its counter, in the wrapping arithmetic of ints.
+struct tConstantStep {
+    bool amount(tFrame&, uint32_t& added) const
+    {
+        added = increment;
+        return true;
+    }
+
+    uint32_t increment;
+};
+
+struct tLocalStep {
+    bool amount(tFrame& frame, uint32_t& added) const
+    {
+        const TValue& step = frame.locals[slot];
+        added = subtracts ? 0u - step.asUInt() : step.asUInt();
+        return step.isInt();
+    }
+
+    uint32_t slot;
+    bool subtracts;
+};
+
 // Stands in for TExpFor, and behaves the same: a script can change the counter or the bound to any
 // value in the body, and then the general condition and step take over for that round.
-template <typename Compare, typename Bound>
+template <typename Compare, typename Bound, typename Step>
 class TExpCountingFor final : public TExpLoop {
 public:
     TExpCountingFor(const tSourcePos& position, TExpTermPointer declaration,
                     TExpTermPointer condition, TExpTermPointer step, TExpScopePointer body,
-                    uint32_t counter, Bound bound, int32_t increment)
+                    uint32_t counter, Bound bound, Step increment)
         : TExpLoop(position), declaration(std::move(declaration)), condition(std::move(condition)),
           step(std::move(step)), body(std::move(body)), counter(counter), bound(std::move(bound)),
-          increment(static_cast<uint32_t>(increment))
+          increment(increment)
     {}
 
     void execute(tFrame& frame) const override
@@ -202,8 +225,9 @@ private:
     void advance(tFrame& frame) const
     {
         TValue& value = frame.locals[counter];
-        if (value.isInt()) [[likely]]
-            value.assign(TValue(static_cast<int32_t>(value.asUInt() + increment)));
+        uint32_t added = 0;
+        if (increment.amount(frame, added) && value.isInt()) [[likely]]
+            value.assign(TValue(static_cast<int32_t>(value.asUInt() + added)));
         else
             step->execute(frame);
     }
@@ -214,7 +238,7 @@ private:
     const TExpScopePointer body;
     const uint32_t counter;
     const Bound bound;
-    const uint32_t increment;
+    const Step increment;
 };
 
 class TExpForEach final : public TExpLoop {
@@ -338,9 +362,14 @@ TExpressionPointer makeCountingFor(const tSourcePos& position, TExpTermPointer d
 {
     const auto make = [&]<typename Compare>(Compare) -> TExpressionPointer {
         const auto withBound = [&]<typename Bound>(Bound bound) -> TExpressionPointer {
-            return std::make_unique<TExpCountingFor<Compare, Bound>>(
-                position, std::move(declaration), std::move(condition), std::move(step),
-                std::move(body), counting.counter, std::move(bound), counting.step);
+            const auto withStep = [&]<typename Step>(Step increment) -> TExpressionPointer {
+                return std::make_unique<TExpCountingFor<Compare, Bound, Step>>(
+                    position, std::move(declaration), std::move(condition), std::move(step),
+                    std::move(body), counting.counter, std::move(bound), increment);
+            };
+            if (counting.stepSlot)
+                return withStep(tLocalStep{*counting.stepSlot, counting.subtracts});
+            return withStep(tConstantStep{static_cast<uint32_t>(counting.step)});
         };
         if (counting.boundSlot)
             return withBound(tLocalOperand{*counting.boundSlot});

@@ -25,8 +25,8 @@ TExpressionPointer makeWhile(const tSourcePos& position, TExpTermPointer conditi
 TExpressionPointer makeFor(const tSourcePos& position, TExpTermPointer declaration,
                            TExpTermPointer condition, TExpTermPointer step, TExpScopePointer body);
 // A `for` whose condition compares a local variable with a local or constant int, and whose step
-// adds a constant int to the same variable. While both are ints, the loop counts without asking the
-// condition and the step, which it keeps for every other case.
+// adds a local or constant int to the same variable, or takes it away. While all are ints, the loop
+// counts without asking the condition and the step, which it keeps for every other case.
 struct tCounting {
     // One of less, lessEqual, greater and greaterEqual.
     TermKind comparison;
@@ -34,6 +34,9 @@ struct tCounting {
     // A local bound, or else the constant one.
     std::optional<uint32_t> boundSlot = std::nullopt;
     int32_t bound = 0;
+    // A local step, taken away if `subtracts`, or else the constant one.
+    std::optional<uint32_t> stepSlot = std::nullopt;
+    bool subtracts = false;
     int32_t step = 0;
 };
 TExpressionPointer makeCountingFor(const tSourcePos& position, TExpTermPointer declaration,
