@@ -229,6 +229,14 @@ TExpressionPointer TBuilder::buildLoopWithHeader(const tStatement& statement)
     const tOpenBlock open(*this, *body, false);
     declareFunctions(*statement.body);
 
+    if (statement.kind == StatementKind::forEachLoop && statement.declarations.size() == 2) {
+        TExpTermPointer collection = buildOptional(statement.term);
+        TExpTermPointer element = buildDeclaration(statement.declarations[0]);
+        TExpTermPointer position = buildDeclaration(statement.declarations[1]);
+        buildStatements(*statement.body);
+        return makeForEach(statement.position, std::move(collection), std::move(element),
+                           std::move(position), std::move(body));
+    }
     if (statement.kind == StatementKind::forEachLoop) {
         TExpTermPointer collection = buildOptional(statement.term);
         TExpTermPointer variable = buildDeclarations(statement.declarations, statement.position);

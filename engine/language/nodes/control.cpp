@@ -244,9 +244,10 @@ private:
 class TExpForEach final : public TExpLoop {
 public:
     TExpForEach(const tSourcePos& position, TExpTermPointer collection, TExpTermPointer variable,
-                bool countsRounds, TExpScopePointer body)
+                TExpTermPointer positionVariable, bool countsRounds, TExpScopePointer body)
         : TExpLoop(position), collection(std::move(collection)), variable(std::move(variable)),
-          body(std::move(body)), countsRounds(countsRounds)
+          positionVariable(std::move(positionVariable)), body(std::move(body)),
+          countsRounds(countsRounds)
     {}
 
     void execute(tFrame& frame) const override
@@ -285,6 +286,14 @@ private:
 
     void runRound(tFrame& frame, TValue item, uint32_t i) const
     {
+        if (positionVariable) {
+            variable->store(frame, std::move(item), nullptr);
+            if (!frame.failed())
+                positionVariable->store(frame, i, nullptr);
+            if (!frame.failed())
+                body->runStatements(frame);
+            return;
+        }
         if (countsRounds) {
             TArray pair;
             pair.append(std::move(item));
@@ -299,6 +308,7 @@ private:
 
     const TExpTermPointer collection;
     const TExpTermPointer variable;
+    const TExpTermPointer positionVariable;
     const TExpScopePointer body;
     const bool countsRounds;
 };
@@ -391,7 +401,15 @@ TExpressionPointer makeForEach(const tSourcePos& position, TExpTermPointer colle
                                TExpTermPointer variable, bool countsRounds, TExpScopePointer body)
 {
     return std::make_unique<TExpForEach>(position, std::move(collection), std::move(variable),
-                                         countsRounds, std::move(body));
+                                         nullptr, countsRounds, std::move(body));
+}
+
+TExpressionPointer makeForEach(const tSourcePos& position, TExpTermPointer collection,
+                               TExpTermPointer element, TExpTermPointer elementPosition,
+                               TExpScopePointer body)
+{
+    return std::make_unique<TExpForEach>(position, std::move(collection), std::move(element),
+                                         std::move(elementPosition), true, std::move(body));
 }
 
 TExpressionPointer makeReturn(const tSourcePos& position, TExpTermPointer value,

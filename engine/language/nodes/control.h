@@ -42,9 +42,13 @@ struct tCounting {
 TExpressionPointer makeCountingFor(const tSourcePos& position, TExpTermPointer declaration,
                                    TExpTermPointer condition, TExpTermPointer step,
                                    TExpScopePointer body, const tCounting& counting);
-// With `countsRounds` the variable is a list, which is given the element and its position.
+// With `countsRounds` the variable is a list, which is given the element and its position. A list
+// of two may come as its two variables instead, which take them as the list would.
 TExpressionPointer makeForEach(const tSourcePos& position, TExpTermPointer collection,
                                TExpTermPointer variable, bool countsRounds, TExpScopePointer body);
+TExpressionPointer makeForEach(const tSourcePos& position, TExpTermPointer collection,
+                               TExpTermPointer element, TExpTermPointer elementPosition,
+                               TExpScopePointer body);
 
 // The value may be null.
 TExpressionPointer makeReturn(const tSourcePos& position, TExpTermPointer value,
