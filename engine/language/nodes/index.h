@@ -154,13 +154,13 @@ struct tPairIndex {
 
     static TValue asValue(const tKey& key) { return joinKeys(key.first, key.second); }
 
-    static const TValue* find(const TValue& whole, const tKey& key)
+    [[gnu::always_inline]] static const TValue* find(const TValue& whole, const tKey& key)
     {
         const TValue* row = findElement(whole, key.first);
         return row ? findElement(*row, key.second) : nullptr;
     }
 
-    static TValue* findWritable(TValue& whole, const tKey& key)
+    [[gnu::always_inline]] static TValue* findWritable(TValue& whole, const tKey& key)
     {
         TValue* row = findWritableElement(whole, key.first);
         return row ? findWritableElement(*row, key.second) : nullptr;
