@@ -180,7 +180,9 @@ TValue TExpFunction::fireDirectly(tFrame& caller, const tCallee& callee,
     // The host's calls, too, come from no place in the text.
     static constexpr tSourcePos nowhere;
     tCallContext& context = caller.context;
-    // The arguments go into the frame before anybody knows whose it is.
+    // The arguments go into the frame before anybody knows whose it is, so they must fit into the
+    // room that every frame has.
+    static_assert(mostFiredDirectly <= tFrame::inlineCapacity);
     tCallee target;
     tFrame frame(context, target, 0);
     for (const TExpTermPointer& argument : arguments) {
