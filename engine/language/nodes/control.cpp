@@ -38,6 +38,27 @@ private:
     const std::vector<tExpBranch> branches;
 };
 
+// An `if` without `else`, which stands in for TExpIf with one branch.
+class TExpIfThen final : public IExpression {
+public:
+    TExpIfThen(const tSourcePos& position, tExpBranch branch)
+        : IExpression(position), condition(std::move(branch.term)), body(std::move(branch.body))
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        const bool holds = condition->test(frame);
+        if (holds && !frame.failed())
+            body->execute(frame);
+    }
+
+    TExpScopeList blocks() const override { return {body.get()}; }
+
+private:
+    const TExpTermPointer condition;
+    const TExpScopePointer body;
+};
+
 // A statement that `break` leaves.
 class TExpLoop : public IExpression {
 public:
@@ -344,6 +365,8 @@ public:
 
 TExpressionPointer makeIf(const tSourcePos& position, std::vector<tExpBranch> branches)
 {
+    if (branches.size() == 1 && branches.front().term)
+        return std::make_unique<TExpIfThen>(position, std::move(branches.front()));
     return std::make_unique<TExpIf>(position, std::move(branches));
 }
 
