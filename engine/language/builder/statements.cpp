@@ -201,6 +201,10 @@ TExpressionPointer TBuilder::buildStatement(const tStatement& statement)
     case StatementKind::declaration:
         return buildDeclarations(statement.declarations, position);
     case StatementKind::returnValue:
+        if (const std::optional<uint32_t> slot =
+                statement.term ? findPlainLocal(*statement.term) : std::nullopt) {
+            return makeReturnLocal(position, *slot, code->resultSlot);
+        }
         return makeReturn(position, buildOptional(statement.term), code->resultSlot);
     case StatementKind::breakLoop:
         return makeBreak(position);

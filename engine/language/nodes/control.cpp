@@ -354,6 +354,24 @@ private:
     const uint32_t resultSlot;
 };
 
+// `return name` for a local variable, which stands in for TExpReturn.
+class TExpReturnLocal final : public IExpression {
+public:
+    TExpReturnLocal(const tSourcePos& position, uint32_t slot, uint32_t resultSlot)
+        : IExpression(position), slot(slot), resultSlot(resultSlot)
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        frame.locals[resultSlot].assign(frame.locals[slot]);
+        frame.context.status.set(Status::returning);
+    }
+
+private:
+    const uint32_t slot;
+    const uint32_t resultSlot;
+};
+
 class TExpBreak final : public IExpression {
 public:
     using IExpression::IExpression;
@@ -439,6 +457,11 @@ TExpressionPointer makeReturn(const tSourcePos& position, TExpTermPointer value,
                               uint32_t resultSlot)
 {
     return std::make_unique<TExpReturn>(position, std::move(value), resultSlot);
+}
+
+TExpressionPointer makeReturnLocal(const tSourcePos& position, uint32_t slot, uint32_t resultSlot)
+{
+    return std::make_unique<TExpReturnLocal>(position, slot, resultSlot);
 }
 
 TExpressionPointer makeBreak(const tSourcePos& position)

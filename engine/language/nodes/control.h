@@ -53,6 +53,8 @@ TExpressionPointer makeForEach(const tSourcePos& position, TExpTermPointer colle
 // The value may be null.
 TExpressionPointer makeReturn(const tSourcePos& position, TExpTermPointer value,
                               uint32_t resultSlot);
+// Returns the value of the local variable in the slot.
+TExpressionPointer makeReturnLocal(const tSourcePos& position, uint32_t slot, uint32_t resultSlot);
 TExpressionPointer makeBreak(const tSourcePos& position);
 
 } // namespace Korvane
