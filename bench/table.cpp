@@ -48,8 +48,7 @@ void printComparison(const std::string& work, tTimes times, const std::string& r
                      double limit)
 {
     printRow({work, timeText(times.ours), reference + ": " + timeText(times.reference),
-              numberText(times.ratio(), 2), "at most " + numberText(limit, 0),
-              times.ratio() <= limit});
+              numberText(times.ratio(), 2), "at most " + limitText(limit), times.ratio() <= limit});
 }
 
 std::string timeText(double seconds)
@@ -60,6 +59,11 @@ std::string timeText(double seconds)
 std::string sizeText(double bytes)
 {
     return scaled(bytes, {"B", "kB", "MB"});
+}
+
+std::string limitText(double limit)
+{
+    return numberText(limit, limit == std::floor(limit) ? 0 : 1);
 }
 
 std::string numberText(double value, int decimals)

@@ -28,5 +28,7 @@ std::string timeText(double seconds);
 std::string sizeText(double bytes);
 
 std::string numberText(double value, int decimals);
+// A goal's factor, with its tenths if it has any.
+std::string limitText(double limit);
 
 } // namespace bench

@@ -43,7 +43,7 @@ void measureHostCall(const Trial& reference)
     });
     const tTimes times = compare(ours, reference);
     expectResult("the host's call", sum, calls);
-    printComparison("the host calls a function of two arguments", times, "lua_pcall", 4);
+    printComparison("the host calls a function of two arguments", times, "lua_pcall", 1.5);
 }
 
 void measureWatchedWrite(const Trial& reference)
@@ -59,7 +59,7 @@ void measureWatchedWrite(const Trial& reference)
     });
     const tTimes times = compare(ours, reference);
     expectResult("the watch", machine.read(machine.watchedAddress), writes % modulusOfScript);
-    printComparison("a watched write reaches a script", times, "lua_pcall", 8);
+    printComparison("a watched write reaches a script", times, "lua_pcall", 2);
 }
 
 void measureLifeCycle()

@@ -46,7 +46,6 @@ double growthOf(Gauge bytes, Work work)
 void measureArray()
 {
     constexpr int count = 1'000'000;
-    constexpr double limit = 64e6;
     CKorvane korvane(script);
     CLua lua(twin);
 
@@ -54,7 +53,7 @@ void measureArray()
     const double reference =
         growthOf([&] { return lua.heldBytes(); }, [&] { lua.call("fill", count); });
     printRow({"memory: an array of a million ints", sizeText(ours), "Lua: " + sizeText(reference),
-              numberText(ours / reference, 2), "under " + sizeText(limit), ours < limit});
+              numberText(ours / reference, 2), "at most Lua's", ours <= reference});
 }
 
 // Answers the growth over the calls, after a few for the caches to fill.

@@ -16,8 +16,8 @@ namespace {
 
 using std::filesystem::path;
 
-constexpr double limitOfEach = 5;
-constexpr double limitOfMean = 3;
+constexpr double limitOfEach = 1.5;
+constexpr double limitOfMean = 1;
 
 std::set<path> findPrograms()
 {
@@ -58,7 +58,7 @@ void measurePrograms()
     const double mean = std::pow(product, 1.0 / static_cast<double>(programs.size()));
     printRow({.work = "scripts: geometric mean",
               .ratio = numberText(mean, 2),
-              .goal = "at most " + numberText(limitOfMean, 0),
+              .goal = "at most " + limitText(limitOfMean),
               .met = mean <= limitOfMean});
 }
 

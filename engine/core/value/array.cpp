@@ -59,6 +59,12 @@ constexpr auto isBefore = [](const tNamedValue& a, const tNamedValue& b) {
     return a.name.compare(b.name) < 0;
 };
 
+// In order, elements without a name come first, and no name comes twice.
+bool areInOrder(const TString& before, const TString& after)
+{
+    return before.isEmpty() || (!after.isEmpty() && before.compare(after) < 0);
+}
+
 } // namespace
 
 void TArray::destroy(TArrayData* data)
@@ -86,6 +92,21 @@ const TValue* TArray::find(const TString& name) const
     return place.found ? &data->elements()[place.position].value : nullptr;
 }
 
+const TValue* TArray::find(const TString& name, uint32_t& hint) const
+{
+    // Among names in order, one that is equal is the one that a search finds.
+    if (data && hint < data->count && !data->disordered && !data->unsorted && !name.isEmpty()) {
+        const tNamedValue& candidate = data->elements()[hint];
+        if (candidate.name.equals(name))
+            return &candidate.value;
+    }
+    const tPlace place = locate(name);
+    if (!place.found)
+        return nullptr;
+    hint = place.position;
+    return &data->elements()[place.position].value;
+}
+
 std::optional<uint32_t> TArray::findByName(const TString& name) const
 {
     if (data && data->unsorted)
@@ -99,6 +120,13 @@ TValue* TArray::writableValue(const TString& name)
     if (isShared() && !(find(name) && makePrivate()))
         return nullptr;
     return const_cast<TValue*>(find(name));
+}
+
+TValue* TArray::writableValue(const TString& name, uint32_t& hint)
+{
+    if (isShared() && !(find(name, hint) && makePrivate()))
+        return nullptr;
+    return const_cast<TValue*>(find(name, hint));
 }
 
 bool TArray::setFlags(TFlags<ArrayFlag> newFlags)
@@ -125,6 +153,7 @@ bool TArray::setName(uint32_t index, TString name)
     if (index >= count() || !prepareByPosition(count()))
         return false;
     data->elements()[index].name = std::move(name);
+    checkOrderAt(index, data->elements()[index].name);
     return true;
 }
 
@@ -137,6 +166,7 @@ bool TArray::append(TValue value, TString name)
 {
     if (!prepareByPosition(uint64_t{count()} + 1))
         return false;
+    checkOrderAt(data->count, name);
     new (data->elements() + data->count++) tNamedValue{std::move(value), std::move(name)};
     return true;
 }
@@ -145,6 +175,7 @@ bool TArray::insertAt(uint32_t index, TValue value, TString name)
 {
     if (index > count() || !prepareByPosition(uint64_t{count()} + 1))
         return false;
+    checkOrderAt(index, name);
     tNamedValue* const place = data->elements() + index;
     relocate(place + 1, place, data->count++ - index);
     new (place) tNamedValue{std::move(value), std::move(name)};
@@ -282,6 +313,19 @@ void TArray::removeHashed(uint32_t position)
         markUnsortedFrom(position);
 }
 
+// Looks at the neighbours that the name will have at the position. setName() has put it there
+// already; insertions have not.
+void TArray::checkOrderAt(uint32_t position, const TString& name)
+{
+    const tNamedValue* const all = data->elements();
+    const bool isPlaced = position < data->count && &all[position].name == &name;
+    const uint32_t next = isPlaced ? position + 1 : position;
+    if ((position > 0 && !areInOrder(all[position - 1].name, name)) ||
+        (next < data->count && !areInOrder(name, all[next].name))) {
+        data->disordered = true;
+    }
+}
+
 void TArray::markUnsortedFrom(uint32_t position)
 {
     uint32_t& sortedCount = data->extras->sortedCount;
@@ -330,7 +374,8 @@ bool TArray::moveToNewBlock(uint64_t capacity)
 
     const auto granted = static_cast<uint32_t>((block.size - blockSize(0)) / sizeof(tNamedValue));
     TArray moved;
-    moved.data = new (block.address) TArrayData{0, granted, 1, flags(), false, nullptr};
+    moved.data = new (block.address)
+        TArrayData{0, granted, 1, flags(), false, data && data->disordered, nullptr};
     if (isShared()) {
         if (defaultElement() && !moved.setDefaultElement(*defaultElement()))
             return false;

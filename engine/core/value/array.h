@@ -34,6 +34,8 @@ struct alignas(8) TArrayData {
     TFlags<ArrayFlag> flags;
     // Whether changes by name have left the elements out of order.
     bool unsorted;
+    // Whether changes by position may have done so: put a name out of order, or repeated one.
+    bool disordered;
     // What only few arrays have, such as the default element.
     tExtras* extras;
 
@@ -88,10 +90,14 @@ public:
     // These two ignore the case of A to Z.
     const TValue* find(const TString& name) const;
     std::optional<uint32_t> findByName(const TString& name) const;
+    // Like find(), but first tries the position that `hint` holds, where the name was found before.
+    // That is as good as a search while the names are in order; else it searches, and learns.
+    const TValue* find(const TString& name, uint32_t& hint) const;
 
     // The element to change, or null if there is no such element.
     TValue* writableValue(uint32_t index);
     TValue* writableValue(const TString& name);
+    TValue* writableValue(const TString& name, uint32_t& hint);
 
     bool setFlags(TFlags<ArrayFlag> flags);
     // Gives the array typed elements.
@@ -126,6 +132,8 @@ private:
     TValue* addHashed(tNamedValue element);
     void removeHashed(uint32_t position);
     void markUnsortedFrom(uint32_t position);
+    // Notes whether a name that is put at the position keeps the names in order.
+    void checkOrderAt(uint32_t position, const TString& name);
     void sort() const;
 
     // Makes the elements private, with room for `capacity` in all.

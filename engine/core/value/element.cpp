@@ -150,10 +150,15 @@ bool TValue::storeElement(const TValue& key, TValue value)
 {
     if (!isArray())
         return false;
-    if (TValue* element = key.isInt() ? array.writableValue(key.asUInt()) : nullptr;
-        element && assignsQuietly(*element, value)) {
-        element->assign(std::move(value));
-        return true;
+    if (key.isInt()) {
+        TValue* element = array.writableValue(key.asUInt());
+        // Appending by index is common; it adds the element just as the general way below would.
+        if (!element && key.asUInt() == array.count())
+            element = addElement(*this, key);
+        if (element && assignsQuietly(*element, value)) {
+            element->assign(std::move(value));
+            return true;
+        }
     }
 
     const TPath path(key);

@@ -257,6 +257,12 @@ private:
         return (a.isInt() || a.isUInt()) && (b.isInt() || b.isUInt());
     }
 
+    // A float and an int, in either order, are calculated and compared as two floats.
+    static bool isFloatWithInt(const TValue& a, const TValue& b)
+    {
+        return (a.isFloat() && (b.isInt() || b.isFloat())) || (b.isFloat() && a.isInt());
+    }
+
     template <Operator code, typename Operation>
     static TValue onWords(const TValue& left, const TValue& right);
     template <Operator code, typename Operation>

@@ -77,8 +77,8 @@ inline void TValue::assign(const TValue& source)
 {
     if (areWords(*this, other))
         return bits == other.bits;
-    if (isFloat() && other.isFloat())
-        return asFloat() == other.asFloat();
+    if (isFloatWithInt(*this, other))
+        return toFloat() == other.toFloat();
     return testEqual(other);
 }
 
@@ -86,8 +86,8 @@ inline void TValue::assign(const TValue& source)
 {
     if (areWords(*this, other))
         return isInt() || other.isInt() ? asInt() < other.asInt() : asUInt() < other.asUInt();
-    if (isFloat() && other.isFloat())
-        return asFloat() < other.asFloat();
+    if (isFloatWithInt(*this, other))
+        return toFloat() < other.toFloat();
     return testLess(other);
 }
 
@@ -105,6 +105,8 @@ template <Operator code, typename Operation>
 {
     if (left.isFloat() && right.isFloat())
         return Operation()(left.asFloat(), right.asFloat());
+    if (isFloatWithInt(left, right))
+        return Operation()(left.toFloat(), right.toFloat());
     return onWords<code, Operation>(left, right);
 }
 
@@ -125,8 +127,8 @@ template <Operator code, typename Operation>
 
 [[gnu::always_inline]] inline TValue TValue::div(const TValue& left, const TValue& right)
 {
-    if (left.isFloat() && right.isFloat())
-        return left.asFloat() / right.asFloat();
+    if (isFloatWithInt(left, right))
+        return left.toFloat() / right.toFloat();
     return calculate(Operator::div, left, right);
 }
 

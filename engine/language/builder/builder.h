@@ -73,6 +73,7 @@ private:
     TExpScopePointer buildBlock(const tBlock& syntax);
     TExpressionPointer buildStatement(const tStatement& statement);
     TExpressionPointer buildLoopWithHeader(const tStatement& statement);
+    std::optional<tCounting> findCounting(const tStatement& statement) const;
     std::vector<tExpBranch> buildBranches(const std::vector<tBranch>& branches);
     TExpTermPointer buildDeclarations(std::span<const tDeclaration> declarations,
                                       const tSourcePos& position);

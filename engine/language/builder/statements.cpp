@@ -201,6 +201,10 @@ TExpressionPointer TBuilder::buildStatement(const tStatement& statement)
     case StatementKind::declaration:
         return buildDeclarations(statement.declarations, position);
     case StatementKind::returnValue:
+        if (const std::optional<uint32_t> slot =
+                statement.term ? findPlainLocal(*statement.term) : std::nullopt) {
+            return makeReturnLocal(position, *slot, code->resultSlot);
+        }
         return makeReturn(position, buildOptional(statement.term), code->resultSlot);
     case StatementKind::breakLoop:
         return makeBreak(position);
@@ -229,6 +233,14 @@ TExpressionPointer TBuilder::buildLoopWithHeader(const tStatement& statement)
     const tOpenBlock open(*this, *body, false);
     declareFunctions(*statement.body);
 
+    if (statement.kind == StatementKind::forEachLoop && statement.declarations.size() == 2) {
+        TExpTermPointer collection = buildOptional(statement.term);
+        TExpTermPointer element = buildDeclaration(statement.declarations[0]);
+        TExpTermPointer position = buildDeclaration(statement.declarations[1]);
+        buildStatements(*statement.body);
+        return makeForEach(statement.position, std::move(collection), std::move(element),
+                           std::move(position), std::move(body));
+    }
     if (statement.kind == StatementKind::forEachLoop) {
         TExpTermPointer collection = buildOptional(statement.term);
         TExpTermPointer variable = buildDeclarations(statement.declarations, statement.position);
@@ -239,9 +251,73 @@ TExpressionPointer TBuilder::buildLoopWithHeader(const tStatement& statement)
     TExpTermPointer declaration = buildDeclarations(statement.declarations, statement.position);
     TExpTermPointer condition = buildOptional(statement.term);
     TExpTermPointer step = buildOptional(statement.step);
+    const std::optional<tCounting> counting = findCounting(statement);
     buildStatements(*statement.body);
+    if (counting && condition && step) {
+        return makeCountingFor(statement.position, std::move(declaration), std::move(condition),
+                               std::move(step), std::move(body), *counting);
+    }
     return makeFor(statement.position, std::move(declaration), std::move(condition),
                    std::move(step), std::move(body));
+}
+
+namespace {
+
+std::optional<int32_t> intConstantOf(const tTerm& term)
+{
+    if (term.kind != TermKind::constant || !term.value.isInt())
+        return std::nullopt;
+    return term.value.asInt();
+}
+
+} // namespace
+
+std::optional<tCounting> TBuilder::findCounting(const tStatement& statement) const
+{
+    if (!statement.term || !statement.step)
+        return std::nullopt;
+    const tTerm& test = *statement.term;
+    if (test.kind != TermKind::less && test.kind != TermKind::lessEqual &&
+        test.kind != TermKind::greater && test.kind != TermKind::greaterEqual) {
+        return std::nullopt;
+    }
+    const std::optional<uint32_t> counter = findPlainLocal(*test.left);
+    if (!counter)
+        return std::nullopt;
+    tCounting counting = {.comparison = test.kind, .counter = *counter};
+    if (const std::optional<int32_t> bound = intConstantOf(*test.right))
+        counting.bound = *bound;
+    else if (!(counting.boundSlot = findPlainLocal(*test.right)))
+        return std::nullopt;
+
+    const tTerm& step = *statement.step;
+    switch (step.kind) {
+    case TermKind::preIncrement:
+    case TermKind::postIncrement:
+        counting.step = 1;
+        break;
+    case TermKind::preDecrement:
+    case TermKind::postDecrement:
+        counting.step = -1;
+        break;
+    case TermKind::compoundAssign: {
+        if (step.operation != TermKind::plus && step.operation != TermKind::minus)
+            return std::nullopt;
+        const bool subtracts = step.operation == TermKind::minus;
+        if (const std::optional<int32_t> added = intConstantOf(*step.right)) {
+            counting.step =
+                subtracts ? static_cast<int32_t>(0u - static_cast<uint32_t>(*added)) : *added;
+        } else if ((counting.stepSlot = findPlainLocal(*step.right))) {
+            counting.subtracts = subtracts;
+        } else {
+            return std::nullopt;
+        }
+        return findPlainLocal(*step.left) == counter ? std::optional(counting) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+    return findPlainLocal(*step.right) == counter ? std::optional(counting) : std::nullopt;
 }
 
 std::vector<tExpBranch> TBuilder::buildBranches(const std::vector<tBranch>& branches)

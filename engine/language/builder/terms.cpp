@@ -70,6 +70,27 @@ TFlags<Access> accessThrough(const tTerm& owner)
     return owner.kind == TermKind::thisObject ? TFlags<Access>() : Access::outside;
 }
 
+// The operators that makeAssignResult() takes.
+bool isArithmetic(TermKind kind)
+{
+    switch (kind) {
+    case TermKind::plus:
+    case TermKind::minus:
+    case TermKind::mul:
+    case TermKind::div:
+    case TermKind::pow:
+    case TermKind::mod:
+    case TermKind::bitOr:
+    case TermKind::bitAnd:
+    case TermKind::bitXor:
+    case TermKind::shiftLeft:
+    case TermKind::shiftRight:
+        return true;
+    default:
+        return false;
+    }
+}
+
 const tTerm* peelBrackets(const tTerm* term, std::vector<const tTerm*>& brackets)
 {
     for (; term->kind == TermKind::index; term = term->left.get())
@@ -182,6 +203,15 @@ TExpTermPointer TBuilder::buildAssignment(const tTerm& term)
     if (source.kind == TermKind::plus && isSamePlace(*term.left, *source.left)) {
         return makeCompoundAssign(term.position, source.kind, std::move(target),
                                   buildTerm(*source.left), buildOperand(*source.right));
+    }
+    if (const auto* local = std::get_if<tLocalOperand>(&target);
+        local && isArithmetic(source.kind) && source.left) {
+        // The operator's node is left out, not its level.
+        const TLevel level(*this, 1);
+        if (!ranOutOfStack) {
+            return makeAssignResult(term.position, *local, source.kind,
+                                    buildLocalOrTerm(*source.left), buildOperand(*source.right));
+        }
     }
     return makeAssign(term.position, std::move(target), buildTerm(source));
 }
@@ -314,8 +344,22 @@ tIndex TBuilder::buildIndex(const tIndexed& indexed)
 {
     if (indexed.brackets.empty())
         return tNoIndex();
+    if (indexed.brackets.size() == 2) {
+        // The brackets come last first.
+        tLocalOrTerm first = buildLocalOrTerm(*indexed.brackets[1]->right);
+        tLocalOrTerm second = buildLocalOrTerm(*indexed.brackets[0]->right);
+        return std::visit(
+            []<typename First, typename Second>(First& one, Second& two) -> tIndex {
+                return tPairIndex<First, Second>{std::move(one), std::move(two)};
+            },
+            first, second);
+    }
     if (indexed.brackets.size() > 1)
         return buildIndexPath(indexed);
+    if (const tTerm& key = *indexed.brackets.front()->right;
+        key.kind == TermKind::constant && key.value.isString() && !key.value.asString().isEmpty()) {
+        return tNameIndex{.name = key.value, .hint = tNameIndex::THint()};
+    }
     return std::visit(
         []<typename Operand>(Operand operand) -> tIndex {
             return tSingleIndex<Operand>{std::move(operand)};

@@ -210,6 +210,16 @@ const TExpFunction* TExpClass::findFunction(std::u16string_view name) const
     return nullptr;
 }
 
+const TExpFunction* TExpClass::findCalledFunction(std::u16string_view name) const
+{
+    if (const TExpFunction* const* known = calledByName.find(name))
+        return *known;
+    const TExpFunction* found = findFunction(name);
+    if (found)
+        calledByName.add(TString(name), found);
+    return found;
+}
+
 const TExpFunction* TExpClass::findOperator(Operator code) const
 {
     const auto found = operators.find(code);

@@ -60,6 +60,9 @@ public:
 
     // These look in the base classes too.
     const TExpFunction* findFunction(std::u16string_view name) const;
+    // The same for a host that calls by name, once the class is complete: it remembers the
+    // spellings that it has found.
+    const TExpFunction* findCalledFunction(std::u16string_view name) const;
     const TExpFunction* findOperator(Operator code) const;
     const TExpFunction* findAccessor(uint32_t slot, TExpFunction::Kind kind) const;
 
@@ -105,6 +108,8 @@ private:
     TObjectScript* classObject = nullptr;
     // Held to add statements, methods and nested classes, which a debugger's thread searches.
     mutable std::mutex growthLock;
+    // By the very text of their names. A later function of a name never wins over the first.
+    TInlineCache<const TExpFunction*, TString> calledByName;
 };
 
 } // namespace Korvane

@@ -67,6 +67,28 @@ private:
     const TExpTermPointer source;
 };
 
+// local = left `operation` right, which stands in for TExpAssign over the operator's own node.
+template <typename Operation, typename Left, typename Right>
+class TExpAssignResult final
+    : public TExpAssignment<TExpAssignResult<Operation, Left, Right>, tLocalOperand> {
+public:
+    TExpAssignResult(const tSourcePos& position, tLocalOperand target, Left left, Right right)
+        : TExpAssignResult::TExpAssignment(position, target), left(std::move(left)),
+          right(std::move(right))
+    {}
+
+    [[gnu::always_inline]] void perform(tFrame& frame, TValue* result) const
+    {
+        TValue value = tInOrder<Operation>::apply(frame, left, right);
+        if (!frame.failed()) [[likely]]
+            this->storeInTarget(frame, std::move(value), result);
+    }
+
+private:
+    const Left left;
+    const Right right;
+};
+
 // Adds to a text or to bytes where they are, so that building one piece by piece takes linear time.
 bool appendInPlace(TValue& target, const TValue& operand)
 {
@@ -174,6 +196,31 @@ TExpTermPointer makeAssign(const tSourcePos& position, tLocalOrTerm target, TExp
                                                         std::move(source));
         },
         target);
+}
+
+TExpTermPointer makeAssignResult(const tSourcePos& position, tLocalOperand target,
+                                 TermKind operation, tLocalOrTerm left, tOperand right)
+{
+    const auto make = [&]<typename Operation>(Operation) {
+        return std::visit(
+            [&]<typename Left, typename Right>(Left& first, Right& second) -> TExpTermPointer {
+                return std::make_unique<TExpAssignResult<Operation, Left, Right>>(
+                    position, target, std::move(first), std::move(second));
+            },
+            left, right);
+    };
+    switch (operation) {
+    case TermKind::mod:
+        return make(tArithmetic<TValue::mod>());
+    case TermKind::bitXor:
+        return make(tArithmetic<TValue::bitXor>());
+    case TermKind::shiftLeft:
+        return make(tArithmetic<TValue::shiftLeft>());
+    case TermKind::shiftRight:
+        return make(tArithmetic<TValue::shiftRight>());
+    default:
+        return withCompoundOperation(operation, make);
+    }
 }
 
 TExpTermPointer makeCompoundAssign(const tSourcePos& position, TermKind operation,

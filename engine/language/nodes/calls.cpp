@@ -28,6 +28,10 @@ TValue TArguments::evaluate(tFrame& frame) const
 [[gnu::noinline]] TValue TArguments::passAsOne(const tCallee& callee, tFrame& frame,
                                                const tSourcePos& position) const
 {
+    if (areSeparate && callee.function->kind() == TExpFunction::Kind::event &&
+        separate.size() <= TExpFunction::mostFiredDirectly) {
+        return TExpFunction::fireDirectly(frame, callee, separate, position);
+    }
     const TValue arguments = evaluate(frame);
     return frame.failed() ? TValue()
                           : TExpFunction::call(frame.context, callee, arguments, position);

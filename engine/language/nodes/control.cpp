@@ -1,5 +1,9 @@
 #include "engine/language/nodes/control.h"
 
+#include "engine/language/nodes/operand.h"
+
+#include <functional>
+
 namespace Korvane {
 namespace {
 
@@ -32,6 +36,27 @@ public:
 
 private:
     const std::vector<tExpBranch> branches;
+};
+
+// An `if` without `else`, which stands in for TExpIf with one branch.
+class TExpIfThen final : public IExpression {
+public:
+    TExpIfThen(const tSourcePos& position, tExpBranch branch)
+        : IExpression(position), condition(std::move(branch.term)), body(std::move(branch.body))
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        const bool holds = condition->test(frame);
+        if (holds && !frame.failed())
+            body->execute(frame);
+    }
+
+    TExpScopeList blocks() const override { return {body.get()}; }
+
+private:
+    const TExpTermPointer condition;
+    const TExpScopePointer body;
 };
 
 // A statement that `break` leaves.
@@ -153,12 +178,97 @@ private:
     const TExpScopePointer body;
 };
 
+// What a counting loop adds to its counter, in the wrapping arithmetic of ints.
+struct tConstantStep {
+    bool amount(tFrame&, uint32_t& added) const
+    {
+        added = increment;
+        return true;
+    }
+
+    uint32_t increment;
+};
+
+struct tLocalStep {
+    bool amount(tFrame& frame, uint32_t& added) const
+    {
+        const TValue& step = frame.locals[slot];
+        added = subtracts ? 0u - step.asUInt() : step.asUInt();
+        return step.isInt();
+    }
+
+    uint32_t slot;
+    bool subtracts;
+};
+
+// Stands in for TExpFor, and behaves the same: a script can change the counter or the bound to any
+// value in the body, and then the general condition and step take over for that round.
+template <typename Compare, typename Bound, typename Step>
+class TExpCountingFor final : public TExpLoop {
+public:
+    TExpCountingFor(const tSourcePos& position, TExpTermPointer declaration,
+                    TExpTermPointer condition, TExpTermPointer step, TExpScopePointer body,
+                    uint32_t counter, Bound bound, Step increment)
+        : TExpLoop(position), declaration(std::move(declaration)), condition(std::move(condition)),
+          step(std::move(step)), body(std::move(body)), counter(counter), bound(std::move(bound)),
+          increment(increment)
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        if (declaration)
+            declaration->execute(frame);
+        const uint32_t firstOfRound = frame.declared;
+        while (!frame.failed() && holds(frame)) {
+            body->runStatements(frame);
+            frame.popTo(firstOfRound);
+            if (!goesOn(frame))
+                break;
+            advance(frame);
+        }
+        frame.popTo(body->firstSlot);
+        leave(frame);
+    }
+
+    TExpScopeList blocks() const override { return {body.get()}; }
+
+private:
+    bool holds(tFrame& frame) const
+    {
+        const TValue& value = frame.locals[counter];
+        const TValue& limit = bound.evaluate(frame);
+        if (value.isInt() && limit.isInt()) [[likely]]
+            return Compare()(value.asInt(), limit.asInt());
+        return TExpLoop::holds(*condition, frame);
+    }
+
+    // Ints wrap, as the step itself would make them.
+    void advance(tFrame& frame) const
+    {
+        TValue& value = frame.locals[counter];
+        uint32_t added = 0;
+        if (increment.amount(frame, added) && value.isInt()) [[likely]]
+            value.assign(TValue(static_cast<int32_t>(value.asUInt() + added)));
+        else
+            step->execute(frame);
+    }
+
+    const TExpTermPointer declaration;
+    const TExpTermPointer condition;
+    const TExpTermPointer step;
+    const TExpScopePointer body;
+    const uint32_t counter;
+    const Bound bound;
+    const Step increment;
+};
+
 class TExpForEach final : public TExpLoop {
 public:
     TExpForEach(const tSourcePos& position, TExpTermPointer collection, TExpTermPointer variable,
-                bool countsRounds, TExpScopePointer body)
+                TExpTermPointer positionVariable, bool countsRounds, TExpScopePointer body)
         : TExpLoop(position), collection(std::move(collection)), variable(std::move(variable)),
-          body(std::move(body)), countsRounds(countsRounds)
+          positionVariable(std::move(positionVariable)), body(std::move(body)),
+          countsRounds(countsRounds)
     {}
 
     void execute(tFrame& frame) const override
@@ -197,6 +307,14 @@ private:
 
     void runRound(tFrame& frame, TValue item, uint32_t i) const
     {
+        if (positionVariable) {
+            variable->store(frame, std::move(item), nullptr);
+            if (!frame.failed())
+                positionVariable->store(frame, i, nullptr);
+            if (!frame.failed())
+                body->runStatements(frame);
+            return;
+        }
         if (countsRounds) {
             TArray pair;
             pair.append(std::move(item));
@@ -211,6 +329,7 @@ private:
 
     const TExpTermPointer collection;
     const TExpTermPointer variable;
+    const TExpTermPointer positionVariable;
     const TExpScopePointer body;
     const bool countsRounds;
 };
@@ -235,6 +354,24 @@ private:
     const uint32_t resultSlot;
 };
 
+// `return name` for a local variable, which stands in for TExpReturn.
+class TExpReturnLocal final : public IExpression {
+public:
+    TExpReturnLocal(const tSourcePos& position, uint32_t slot, uint32_t resultSlot)
+        : IExpression(position), slot(slot), resultSlot(resultSlot)
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        frame.locals[resultSlot].assign(frame.locals[slot]);
+        frame.context.status.set(Status::returning);
+    }
+
+private:
+    const uint32_t slot;
+    const uint32_t resultSlot;
+};
+
 class TExpBreak final : public IExpression {
 public:
     using IExpression::IExpression;
@@ -246,6 +383,8 @@ public:
 
 TExpressionPointer makeIf(const tSourcePos& position, std::vector<tExpBranch> branches)
 {
+    if (branches.size() == 1 && branches.front().term)
+        return std::make_unique<TExpIfThen>(position, std::move(branches.front()));
     return std::make_unique<TExpIf>(position, std::move(branches));
 }
 
@@ -268,17 +407,61 @@ TExpressionPointer makeFor(const tSourcePos& position, TExpTermPointer declarati
                                      std::move(step), std::move(body));
 }
 
+TExpressionPointer makeCountingFor(const tSourcePos& position, TExpTermPointer declaration,
+                                   TExpTermPointer condition, TExpTermPointer step,
+                                   TExpScopePointer body, const tCounting& counting)
+{
+    const auto make = [&]<typename Compare>(Compare) -> TExpressionPointer {
+        const auto withBound = [&]<typename Bound>(Bound bound) -> TExpressionPointer {
+            const auto withStep = [&]<typename Step>(Step increment) -> TExpressionPointer {
+                return std::make_unique<TExpCountingFor<Compare, Bound, Step>>(
+                    position, std::move(declaration), std::move(condition), std::move(step),
+                    std::move(body), counting.counter, std::move(bound), increment);
+            };
+            if (counting.stepSlot)
+                return withStep(tLocalStep{*counting.stepSlot, counting.subtracts});
+            return withStep(tConstantStep{static_cast<uint32_t>(counting.step)});
+        };
+        if (counting.boundSlot)
+            return withBound(tLocalOperand{*counting.boundSlot});
+        return withBound(tConstantOperand{counting.bound});
+    };
+    switch (counting.comparison) {
+    case TermKind::lessEqual:
+        return make(std::less_equal<int32_t>());
+    case TermKind::greater:
+        return make(std::greater<int32_t>());
+    case TermKind::greaterEqual:
+        return make(std::greater_equal<int32_t>());
+    default:
+        return make(std::less<int32_t>());
+    }
+}
+
 TExpressionPointer makeForEach(const tSourcePos& position, TExpTermPointer collection,
                                TExpTermPointer variable, bool countsRounds, TExpScopePointer body)
 {
     return std::make_unique<TExpForEach>(position, std::move(collection), std::move(variable),
-                                         countsRounds, std::move(body));
+                                         nullptr, countsRounds, std::move(body));
+}
+
+TExpressionPointer makeForEach(const tSourcePos& position, TExpTermPointer collection,
+                               TExpTermPointer element, TExpTermPointer elementPosition,
+                               TExpScopePointer body)
+{
+    return std::make_unique<TExpForEach>(position, std::move(collection), std::move(element),
+                                         std::move(elementPosition), true, std::move(body));
 }
 
 TExpressionPointer makeReturn(const tSourcePos& position, TExpTermPointer value,
                               uint32_t resultSlot)
 {
     return std::make_unique<TExpReturn>(position, std::move(value), resultSlot);
+}
+
+TExpressionPointer makeReturnLocal(const tSourcePos& position, uint32_t slot, uint32_t resultSlot)
+{
+    return std::make_unique<TExpReturnLocal>(position, slot, resultSlot);
 }
 
 TExpressionPointer makeBreak(const tSourcePos& position)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/language/nodes/block.h"
+#include "engine/language/syntax/syntax.h"
+
+#include <optional>
 
 // The statements that decide what runs next. A loop without its condition runs nothing at all.
 namespace Korvane {
@@ -21,13 +24,37 @@ TExpressionPointer makeWhile(const tSourcePos& position, TExpTermPointer conditi
 // In these two the header belongs to the body's block. Any term may be null.
 TExpressionPointer makeFor(const tSourcePos& position, TExpTermPointer declaration,
                            TExpTermPointer condition, TExpTermPointer step, TExpScopePointer body);
-// With `countsRounds` the variable is a list, which is given the element and its position.
+// A `for` whose condition compares a local variable with a local or constant int, and whose step
+// adds a local or constant int to the same variable, or takes it away. While all are ints, the loop
+// counts without asking the condition and the step, which it keeps for every other case.
+struct tCounting {
+    // One of less, lessEqual, greater and greaterEqual.
+    TermKind comparison;
+    uint32_t counter;
+    // A local bound, or else the constant one.
+    std::optional<uint32_t> boundSlot = std::nullopt;
+    int32_t bound = 0;
+    // A local step, taken away if `subtracts`, or else the constant one.
+    std::optional<uint32_t> stepSlot = std::nullopt;
+    bool subtracts = false;
+    int32_t step = 0;
+};
+TExpressionPointer makeCountingFor(const tSourcePos& position, TExpTermPointer declaration,
+                                   TExpTermPointer condition, TExpTermPointer step,
+                                   TExpScopePointer body, const tCounting& counting);
+// With `countsRounds` the variable is a list, which is given the element and its position. A list
+// of two may come as its two variables instead, which take them as the list would.
 TExpressionPointer makeForEach(const tSourcePos& position, TExpTermPointer collection,
                                TExpTermPointer variable, bool countsRounds, TExpScopePointer body);
+TExpressionPointer makeForEach(const tSourcePos& position, TExpTermPointer collection,
+                               TExpTermPointer element, TExpTermPointer elementPosition,
+                               TExpScopePointer body);
 
 // The value may be null.
 TExpressionPointer makeReturn(const tSourcePos& position, TExpTermPointer value,
                               uint32_t resultSlot);
+// Returns the value of the local variable in the slot.
+TExpressionPointer makeReturnLocal(const tSourcePos& position, uint32_t slot, uint32_t resultSlot);
 TExpressionPointer makeBreak(const tSourcePos& position);
 
 } // namespace Korvane

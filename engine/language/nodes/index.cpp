@@ -3,10 +3,8 @@
 #include <algorithm>
 
 namespace Korvane {
-namespace {
 
-// The key that takes `first` and then `rest`.
-TValue prepend(TValue first, const TValue& rest)
+TValue joinKeys(TValue first, const TValue& rest)
 {
     if (rest.isUndef())
         return first;
@@ -19,8 +17,6 @@ TValue prepend(TValue first, const TValue& rest)
     return path;
 }
 
-} // namespace
-
 TIndexPath::tKey TIndexPath::evaluate(tFrame& frame) const
 {
     tKey key;
@@ -28,7 +24,7 @@ TIndexPath::tKey TIndexPath::evaluate(tFrame& frame) const
     for (size_t i = terms.size(); i-- > 0 && !frame.failed();) {
         TValue& step = key.steps[std::min(i, key.count - 1)];
         step =
-            step.isUndef() ? terms[i]->evaluate(frame) : prepend(terms[i]->evaluate(frame), step);
+            step.isUndef() ? terms[i]->evaluate(frame) : joinKeys(terms[i]->evaluate(frame), step);
     }
     return key;
 }
@@ -37,7 +33,7 @@ TValue TIndexPath::asValue(const tKey& key)
 {
     TValue path;
     for (size_t i = key.count; i-- > 0;)
-        path = prepend(key.steps[i], path);
+        path = joinKeys(key.steps[i], path);
     return path;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/language/nodes/operand.h"
 
 #include <array>
+#include <atomic>
 
 // What follows a name in brackets: nothing, one key or several. The finds are short cuts for arrays
 // under plain keys. They answer null for anything else, which is then left to the key as one value.
@@ -70,6 +71,122 @@ struct tSingleIndex {
     Operand operand;
 };
 
+// A constant name, as in r["y"], which remembers where it was found last. Threads that run the same
+// tree may overwrite each other's hints; a wrong one only costs a search.
+struct tNameIndex {
+    static constexpr bool runsCode = false;
+
+    class THint {
+    public:
+        explicit THint() = default;
+        THint(THint&& other) noexcept : position(other.position.load(std::memory_order_relaxed)) {}
+
+        template <typename Array>
+        auto find(Array& array, const TString& name) const
+        {
+            uint32_t at = position.load(std::memory_order_relaxed);
+            auto* found = [&] {
+                if constexpr (std::is_const_v<Array>)
+                    return array.find(name, at);
+                else
+                    return array.writableValue(name, at);
+            }();
+            position.store(at, std::memory_order_relaxed);
+            return found;
+        }
+
+    private:
+        mutable std::atomic<uint32_t> position = 0;
+    };
+
+    struct tKey {
+        const TValue& name;
+        const THint& hint;
+    };
+
+    tKey evaluate(tFrame&) const { return {name, hint}; }
+    static const TValue& asValue(const tKey& key) { return key.name; }
+
+    static const TValue* find(const TValue& whole, const tKey& key)
+    {
+        return whole.isArray() ? key.hint.find(whole.asArray(), key.name.asString()) : nullptr;
+    }
+
+    static TValue* findWritable(TValue& whole, const tKey& key)
+    {
+        return whole.isArray() ? key.hint.find(whole.asArray(), key.name.asString()) : nullptr;
+    }
+
+    const TValue* peek(tFrame&, const TValue& whole) const { return find(whole, {name, hint}); }
+    TValue* peekWritable(tFrame&, TValue& whole) const { return findWritable(whole, {name, hint}); }
+
+    // A string that is not empty.
+    TValue name;
+    THint hint;
+};
+
+// The key that takes `first` and then `rest`, as a path of keys is one value.
+TValue joinKeys(TValue first, const TValue& rest);
+
+// Two keys, as in m[i][j]: a path of two that needs no array to hold it. As in any path, the second
+// key is evaluated first.
+template <typename First, typename Second>
+struct tPairIndex {
+    static constexpr bool runsCode = First::runsCode || Second::runsCode;
+
+    using tFirst = decltype(std::declval<const First&>().evaluate(std::declval<tFrame&>()));
+    using tSecond =
+        decltype(evaluateBefore<First>(std::declval<const Second&>(), std::declval<tFrame&>()));
+    struct tKey {
+        tFirst first;
+        tSecond second;
+    };
+
+    tKey evaluate(tFrame& frame) const
+    {
+        tSecond key = evaluateBefore<First>(second, frame);
+        if constexpr (First::runsCode) {
+            if (failedIn<Second>(frame))
+                return {TValue(), std::forward<tSecond>(key)};
+        }
+        return {first.evaluate(frame), std::forward<tSecond>(key)};
+    }
+
+    static TValue asValue(const tKey& key) { return joinKeys(key.first, key.second); }
+
+    [[gnu::always_inline]] static const TValue* find(const TValue& whole, const tKey& key)
+    {
+        const TValue* row = findElement(whole, key.first);
+        return row ? findElement(*row, key.second) : nullptr;
+    }
+
+    [[gnu::always_inline]] static TValue* findWritable(TValue& whole, const tKey& key)
+    {
+        TValue* row = findWritableElement(whole, key.first);
+        return row ? findWritableElement(*row, key.second) : nullptr;
+    }
+
+    const TValue* peek(tFrame& frame, const TValue& whole) const
+    {
+        const TValue* key = first.peek(frame);
+        const TValue* row = key ? findElement(whole, *key) : nullptr;
+        key = row ? second.peek(frame) : nullptr;
+        return key ? findElement(*row, *key) : nullptr;
+    }
+
+    TValue* peekWritable(tFrame& frame, TValue& whole) const
+    {
+        // Either key may be an element of the same array.
+        const TValue* key = first.peek(frame);
+        TValue* row = key ? findWritableElement(whole, TValue(*key)) : nullptr;
+        key = row ? second.peek(frame) : nullptr;
+        return key ? findWritableElement(*row, TValue(*key)) : nullptr;
+    }
+
+    First first;
+    Second second;
+};
+
 // One key or more.
 class TIndexPath {
 public:
@@ -95,7 +212,10 @@ private:
     TExpTermList terms;
 };
 
-using tIndex = std::variant<tNoIndex, tSingleIndex<tLocalOperand>, tSingleIndex<tConstantOperand>,
-                            tSingleIndex<tTermOperand>, TIndexPath>;
+using tIndex =
+    std::variant<tNoIndex, tSingleIndex<tLocalOperand>, tSingleIndex<tConstantOperand>,
+                 tSingleIndex<tTermOperand>, tNameIndex, tPairIndex<tLocalOperand, tLocalOperand>,
+                 tPairIndex<tLocalOperand, tTermOperand>, tPairIndex<tTermOperand, tLocalOperand>,
+                 tPairIndex<tTermOperand, tTermOperand>, TIndexPath>;
 
 } // namespace Korvane

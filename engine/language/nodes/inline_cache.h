@@ -10,8 +10,9 @@ class TExpClass;
 // What a node has found its name to mean, for each class that it has met. The worker thread of a
 // Server runs the same tree as the host's thread, so entries are only ever added.
 //
-// Only classes of the node's own script may be keys: they live as long as the node does.
-template <typename Meaning>
+// Only classes of the node's own script may be keys: they live as long as the node does. A key of
+// another type compares equal to what find() is given, and holds what else the meaning depends on.
+template <typename Meaning, typename Key = const TExpClass*>
 class TInlineCache {
 public:
     TInlineCache() = default;
@@ -23,23 +24,24 @@ public:
             delete std::exchange(entry, entry->older);
     }
 
-    const Meaning* find(const TExpClass* type) const
+    template <typename Probe>
+    const Meaning* find(const Probe& key) const
     {
         for (auto* entry = newest.load(std::memory_order_acquire); entry; entry = entry->older) {
-            if (entry->type == type) [[likely]]
+            if (entry->key == key) [[likely]]
                 return &entry->meaning;
         }
         return nullptr;
     }
 
     // Does nothing once the cache is so long that a search by name is as fast.
-    void add(const TExpClass* type, const Meaning& meaning) const
+    void add(Key key, const Meaning& meaning) const
     {
         const tEntry* older = newest.load(std::memory_order_acquire);
         const int count = older ? older->count + 1 : 1;
         if (count > maxEntries)
             return;
-        auto* entry = new tEntry{type, meaning, older, count};
+        auto* entry = new tEntry{std::move(key), meaning, older, count};
         if (!newest.compare_exchange_strong(older, entry))
             delete entry;
     }
@@ -48,7 +50,7 @@ private:
     static constexpr int maxEntries = 12;
 
     struct tEntry {
-        const TExpClass* type;
+        Key key;
         Meaning meaning;
         const tEntry* older;
         int count;

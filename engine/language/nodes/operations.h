@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/value/value.h"
+#include "engine/language/nodes/operand.h"
 #include "engine/language/syntax/syntax.h"
 
 // The operators with two operands, as types that nodes can be built around. Scripts rely on the
@@ -56,6 +57,35 @@ struct tGreater {
     static bool apply(const TValue& left, const TValue& right)
     {
         return !tLessEqual::apply(left, right);
+    }
+};
+
+// Evaluates the operands in the order that the operation wants, and applies it. Where an operand
+// fails, the answer is the empty result.
+template <typename Operation>
+struct tInOrder {
+    using Result = decltype(Operation::apply(TValue(), TValue()));
+
+    template <typename Left, typename Right>
+    [[gnu::always_inline]] static Result apply(tFrame& frame, const Left& left, const Right& right)
+    {
+        if constexpr (Operation::leftFirst)
+            return run<false>(frame, left, right);
+        else
+            return run<true>(frame, right, left);
+    }
+
+    template <bool swapped, typename First, typename Second>
+    [[gnu::always_inline]] static Result run(tFrame& frame, const First& first,
+                                             const Second& second)
+    {
+        auto&& one = evaluateBefore<Second>(first, frame);
+        if (failedIn<First>(frame)) [[unlikely]]
+            return {};
+        auto&& other = second.evaluate(frame);
+        if (failedIn<Second>(frame)) [[unlikely]]
+            return {};
+        return swapped ? Operation::apply(other, one) : Operation::apply(one, other);
     }
 };
 

@@ -27,23 +27,7 @@ private:
 
     [[gnu::always_inline]] Result calculate(tFrame& frame) const
     {
-        if constexpr (Operation::leftFirst)
-            return inOrder<false>(frame, left, right);
-        else
-            return inOrder<true>(frame, right, left);
-    }
-
-    template <bool swapped, typename First, typename Second>
-    [[gnu::always_inline]] static Result inOrder(tFrame& frame, const First& first,
-                                                 const Second& second)
-    {
-        auto&& one = evaluateBefore<Second>(first, frame);
-        if (failedIn<First>(frame)) [[unlikely]]
-            return {};
-        auto&& other = second.evaluate(frame);
-        if (failedIn<Second>(frame)) [[unlikely]]
-            return {};
-        return swapped ? Operation::apply(other, one) : Operation::apply(one, other);
+        return tInOrder<Operation>::apply(frame, left, right);
     }
 
     const Left left;

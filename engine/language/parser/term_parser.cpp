@@ -179,7 +179,7 @@ TTermPointer TParserTerm::parseName(TokenKind end)
 {
     const bool afterDot = reader.previousKind() == TokenKind::dot;
     TTermPointer term = beginTerm(TermKind::variable);
-    term->name = reader.current().text;
+    term->name = reader.intern(reader.current().text);
 
     const TokenKind following = reader.next().kind;
     if (following == TokenKind::openParenthesis) {

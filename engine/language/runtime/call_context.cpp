@@ -13,12 +13,17 @@ constexpr uintptr_t stackReserve = 192 * 1024;
 // What we dare to take of a stack whose end is unknown, such as that of a host's fibre.
 constexpr uintptr_t unknownStackRoom = 128 * 1024;
 
-uintptr_t findStackLimit()
+uintptr_t findStackLimit(tThreadState& thread)
 {
     const uintptr_t position = platform::stackPosition();
-    const uintptr_t end = platform::stackLimit();
+    const bool isKnown = position > thread.knownEnd && position <= thread.knownFrom;
+    const uintptr_t end = isKnown ? thread.knownEnd : platform::stackLimit();
     if (end == 0 || end >= position)
         return position - unknownStackRoom;
+    if (!isKnown) {
+        thread.knownEnd = end;
+        thread.knownFrom = position;
+    }
     return end + std::min(stackReserve, (position - end) / 2);
 }
 
@@ -52,7 +57,7 @@ tCallContext::tCallContext(std::shared_ptr<TScript> script)
       enclosing(std::exchange(thread.innermost, this))
 {
     if (!enclosing)
-        thread.stackLimit = findStackLimit();
+        thread.stackLimit = findStackLimit(thread);
     if (this->script && this->script->globalObject().isDebugged()) [[unlikely]]
         attachDebugger();
 }

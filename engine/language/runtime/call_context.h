@@ -20,6 +20,10 @@ struct tThreadState {
     tCallContext* innermost = nullptr;
     // No script code starts below this address.
     uintptr_t stackLimit = 0;
+    // The end of the thread's stack, as the system told it to a context that began at `knownFrom`.
+    // Any deeper position down to the end lies on the same stack.
+    uintptr_t knownEnd = 0;
+    uintptr_t knownFrom = 0;
     // Once it is set, every call and every loop fails with it until the outermost context ends.
     std::atomic<Error> interruption = Error::ok;
     // While a debugger reads a variable: the code that this runs neither stops nor reports errors.

@@ -46,7 +46,7 @@ std::optional<Error> callScriptMethodDirectly(tBinding object, std::u16string_vi
                                               TValue& result)
 {
     const TExpFunction* function =
-        object.view->script() ? object.view->findFunction(name) : nullptr;
+        object.view->script() ? object.view->findCalledFunction(name) : nullptr;
     if (!function || function->isPrivate() || !function->takesDirectly(count))
         return std::nullopt;
     const tErrorInfo outcome = enterScript(object, nullptr, [&](tCallContext& context) {

@@ -78,9 +78,10 @@ struct tFrame {
     // In a class body, the arguments of `new`.
     const TValue* arguments = nullptr;
 
-private:
+    // A frame of up to so many locals takes no memory of its own.
     static constexpr uint32_t inlineCapacity = 12;
 
+private:
     alignas(TValue) std::byte inlineRoom[inlineCapacity * sizeof(TValue)];
 };
 

@@ -1,7 +1,8 @@
 #include "engine/language/runtime/function.h"
 
 #include "engine/core/scope_guard.h"
-#include "engine/language/classes/script_object.h"
+#include "engine/language/classes/global_object.h"
+#include "engine/language/runtime/script.h"
 
 namespace Korvane {
 
@@ -151,6 +152,77 @@ TValue TExpFunction::fireEvent(tCallContext& context, tBinding source, const TVa
                       position);
     }
     return result;
+}
+
+// The general search asks the owner, its foreign base, the global object and then the classes
+// named by `using`; only the first and the third are remembered.
+const TExpFunction::tHandler* TExpFunction::findHandler(const TScript& script,
+                                                        const TExpClass& ownerClass,
+                                                        const TString& memberName) const
+{
+    if (const tHandler* known = handlers.find(tHandlerProbe{&ownerClass, memberName.view()}))
+        return known;
+    if (ownerClass.script() != &script)
+        return nullptr;
+    const TString name = eventHandlerName(memberName, listing.name);
+    tHandler found = {ownerClass.findFunction(name), false};
+    if (!found.function && !ownerClass.foreignBase() && &ownerClass != &script.globalClass())
+        found = {script.globalClass().findFunction(name), true};
+    if (!found.function)
+        return nullptr;
+    handlers.add({&ownerClass, memberName}, found);
+    return handlers.find(tHandlerProbe{&ownerClass, memberName.view()});
+}
+
+TValue TExpFunction::fireDirectly(tFrame& caller, const tCallee& callee,
+                                  const TExpTermList& arguments, const tSourcePos& position)
+{
+    // The host's calls, too, come from no place in the text.
+    static constexpr tSourcePos nowhere;
+    tCallContext& context = caller.context;
+    // The arguments go into the frame before anybody knows whose it is, so they must fit into the
+    // room that every frame has.
+    static_assert(mostFiredDirectly <= tFrame::inlineCapacity);
+    tCallee target;
+    tFrame frame(context, target, 0);
+    for (const TExpTermPointer& argument : arguments) {
+        frame.pushMade([&] { return argument->evaluate(caller); });
+        if (caller.failed()) [[unlikely]]
+            return {};
+    }
+
+    const tBinding source = callee.binding;
+    IObject* const receiver = source.self->eventTarget().owner.get();
+    const TExpClass* ownerClass = receiver ? receiver->shape() : nullptr;
+    const tHandler* handler =
+        ownerClass && source.view == source.self->shape()
+            ? callee.function->findHandler(*context.script, *ownerClass,
+                                           source.self->eventTarget().memberName)
+            : nullptr;
+    const uint32_t count = frame.declared;
+    if (!handler || !handler->function->takesDirectly(count) ||
+        handler->function->localCount > tFrame::inlineCapacity) {
+        TValue packed;
+        if (count == 1) {
+            packed = std::move(frame.locals[0]);
+        } else if (count > 1) {
+            TArray array;
+            array.reserve(count);
+            for (uint32_t i = 0; i < count; ++i)
+                array.append(std::move(frame.locals[i]));
+            packed = std::move(array);
+        }
+        return callee.function->fireEvent(context, source, packed, position);
+    }
+
+    if (!context.admits(0, position))
+        return {};
+    auto& receivingObject = static_cast<TObjectScript&>(*receiver);
+    // The handler may release the object that it runs for.
+    const TObjectPointer held = receivingObject.holdFor(context.script.get());
+    TObjectScript& owner = handler->isGlobal ? context.script->globalObject() : receivingObject;
+    target = {handler->function, owner.binding()};
+    return handler->function->callDirectly(frame, nowhere);
 }
 
 } // namespace Korvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/language/nodes/block.h"
+#include "engine/language/nodes/inline_cache.h"
 #include "engine/object/model/member.h"
 
 namespace Korvane {
@@ -55,6 +56,13 @@ public:
     static TValue callDirectly(tFrame& caller, const tCallee& callee, const TExpTermList& arguments,
                                const tSourcePos& position);
 
+    // Events take at most so many separate arguments the short way.
+    static constexpr size_t mostFiredDirectly = 8;
+    // Fires an event with separate arguments, which it evaluates in the caller's frame. A handler
+    // that binds them plainly gets them as its first locals; any other takes them as one value.
+    static TValue fireDirectly(tFrame& caller, const tCallee& callee, const TExpTermList& arguments,
+                               const tSourcePos& position);
+
 private:
     friend class TBuilder;
 
@@ -73,6 +81,32 @@ private:
     TValue fireEvent(tCallContext& context, tBinding source, const TValue& arguments,
                      const tSourcePos& position) const;
 
+    // Where an event of this function goes, for one class of owner and one name of the variable.
+    struct tHandler {
+        const TExpFunction* function;
+        // Set if the owner lacks it and the global object has it.
+        bool isGlobal;
+    };
+    struct tHandlerProbe {
+        const TExpClass* ownerClass;
+        std::u16string_view memberName;
+    };
+    struct tHandlerKey {
+        // The name is most often the very text that the key was made from.
+        bool operator==(const tHandlerProbe& probe) const
+        {
+            const std::u16string_view name = memberName.view();
+            return ownerClass == probe.ownerClass && name.size() == probe.memberName.size() &&
+                   (name.data() == probe.memberName.data() || name == probe.memberName);
+        }
+
+        const TExpClass* ownerClass;
+        TString memberName;
+    };
+    // Null if the general search has to find it.
+    const tHandler* findHandler(const TScript& script, const TExpClass& ownerClass,
+                                const TString& memberName) const;
+
     const TExpClass& owner;
     const Kind functionKind;
     bool bindsDirectly = false;
@@ -89,6 +123,7 @@ private:
 
     const TExpFunction* partner = nullptr;
     const tMemberDecl listing;
+    TInlineCache<tHandler, tHandlerKey> handlers;
 };
 
 } // namespace Korvane

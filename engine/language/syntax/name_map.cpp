@@ -1,5 +1,7 @@
 #include "engine/language/syntax/name_map.h"
 
+#include <algorithm>
+
 namespace Korvane {
 namespace {
 
@@ -20,12 +22,15 @@ int foldedUnit(std::u16string_view name, size_t at)
 
 int compareFoldedNames(std::u16string_view a, std::u16string_view b)
 {
-    for (size_t at = 0;; ++at) {
-        const int unit = foldedUnit(a, at);
-        const int difference = unit - foldedUnit(b, at);
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t at = 0; at < common; ++at) {
+        const int unit = fold(a[at]);
+        const int difference = unit - fold(b[at]);
         if (difference != 0 || unit == endOfName)
             return difference;
     }
+    // Where one of them ends, the other ends too or decides.
+    return foldedUnit(a, common) - foldedUnit(b, common);
 }
 
 uint32_t hashFoldedName(std::u16string_view name)

@@ -132,7 +132,7 @@ void tTokenReader::scanString()
         const char16_t unit = take();
         if (unit == quote) {
             token.kind = TokenKind::literal;
-            token.value = std::move(content);
+            token.value = intern(content);
             return;
         }
         if (unit != u'\\' || quote != u'"')
@@ -172,6 +172,15 @@ void tTokenReader::classifyWord(std::u16string_view word)
         token.kind = TokenKind::word;
         token.text = word;
     }
+}
+
+TString tTokenReader::intern(std::u16string_view text)
+{
+    if (const auto found = interned.find(text); found != interned.end())
+        return found->second;
+    const TString shared(text);
+    interned.emplace(shared.view(), shared);
+    return shared;
 }
 
 char16_t tTokenReader::take()

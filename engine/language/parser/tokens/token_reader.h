@@ -2,6 +2,8 @@
 
 #include "engine/language/parser/tokens/token.h"
 
+#include <unordered_map>
+
 namespace Korvane {
 
 // Cuts a source text into tokens. It never fails: what is nothing else is part of a word.
@@ -22,6 +24,10 @@ public:
     // The next token that is neither a statement end nor a comment.
     const tToken& nextAcrossLines();
 
+    // Equal texts of a compilation share one string, so that names and keys made of them are often
+    // found equal by their address alone.
+    TString intern(std::u16string_view text);
+
 private:
     void scan();
     void scanOperator();
@@ -41,6 +47,8 @@ private:
     bool isPushedBack = false;
     // The characters of a string that the text leaves open. They count as a word.
     TString openString;
+    // The keys lie in the strings that they map to.
+    std::unordered_map<std::u16string_view, TString> interned;
 };
 
 } // namespace Korvane

@@ -227,6 +227,7 @@ void checkAgainstModel(uint32_t names, bool keepNamed)
     tModel model;
     tModel modelOfCopy;
     auto& elements = model.elements;
+    uint32_t keptHint = 0;
 
     for (int32_t step = 0; step < 30'000; ++step) {
         const TString name = (random() % 2 ? u"key" : u"KEY") + TString::fromUInt(random() % names);
@@ -242,8 +243,15 @@ void checkAgainstModel(uint32_t names, bool keepNamed)
         } else if (choice < 800) {
             const TValue* value = array.find(name);
             ASSERT_EQ(value ? value->asInt() : -1, found ? elements[at].second : -1);
+            // A hint that a node keeps, or any at all, finds the same.
+            uint32_t anyHint = random() % (array.count() + 1);
+            for (uint32_t* hint : {&keptHint, &anyHint}) {
+                value = array.find(name, *hint);
+                ASSERT_EQ(value ? value->asInt() : -1, found ? elements[at].second : -1);
+            }
         } else if (choice < 994) {
-            TValue* value = array.writableValue(name);
+            TValue* value =
+                choice % 2 ? array.writableValue(name, keptHint) : array.writableValue(name);
             ASSERT_EQ(value != nullptr, found);
             if (found)
                 *value = elements[at].second = step;
