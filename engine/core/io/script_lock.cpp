@@ -1,6 +1,7 @@
 #include "engine/core/io/script_lock.h"
 
 #include "engine/core/immortal.h"
+#include "platform/thread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,13 +18,17 @@ std::mutex& askingLock()
     return *lock;
 }
 
+// Set for good once a waiter finds that the system cannot make the other threads pass a barrier.
+// From then on a holder leaves with a barrier of its own.
+std::atomic<bool> leavesWithBarrier = false;
+
 } // namespace
 
 // What a thread holds. Its address tells the threads apart.
 struct TScriptLock::tHolder {
     static tHolder& current()
     {
-        static constinit thread_local tHolder holder;
+        PLATFORM_FAST_THREAD_LOCAL static constinit thread_local tHolder holder;
         return holder;
     }
 
@@ -81,18 +86,31 @@ void TScriptLock::unlock()
     leave();
 }
 
-// A waiter counts itself before it tries, so one of the two sees the other. A holder that sees one
-// does not leave before the waiter is done with it.
+// A waiter counts itself, makes every thread pass a barrier and only then tries, so a holder that
+// leaves either sees the count or has left before the waiter tries. Without the barrier a holder
+// and a waiter could each miss the other, which would cost the waiter one round of its wait.
 void TScriptLock::leave()
 {
-    owner.store(nullptr);
-    if (waiting.load() > 0) {
-        {
-            const std::lock_guard asking(askingLock());
-        }
-        const std::lock_guard gate(waitLock);
-        left.notify_all();
+    if (leavesWithBarrier.load(std::memory_order_relaxed)) [[unlikely]] {
+        owner.store(nullptr);
+        if (waiting.load() > 0)
+            wakeWaiters();
+        return;
     }
+    owner.store(nullptr, std::memory_order_release);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (waiting.load(std::memory_order_relaxed) > 0) [[unlikely]]
+        wakeWaiters();
+}
+
+// A holder that sees a waiter does not leave before the waiter is done with it.
+void TScriptLock::wakeWaiters()
+{
+    {
+        const std::lock_guard asking(askingLock());
+    }
+    const std::lock_guard gate(waitLock);
+    left.notify_all();
 }
 
 bool TScriptLock::isHeldHere() const
@@ -130,6 +148,8 @@ void TScriptLock::lockAsking(tHolder& holder)
 {
     static constexpr std::chrono::milliseconds askingInterval(20);
     waiting.fetch_add(1);
+    if (!platform::processBarrier())
+        leavesWithBarrier.store(true, std::memory_order_relaxed);
     std::unique_lock gate(waitLock);
     while (!tryAcquire(holder)) {
         askOwner();

@@ -50,6 +50,7 @@ private:
 
     // Gives the lock up, and wakes those that wait for it.
     void leave();
+    [[gnu::cold]] void wakeWaiters();
 
     // Asks the owner to yield until the lock is taken.
     void lockAsking(tHolder& holder);

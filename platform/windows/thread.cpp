@@ -1,0 +1,18 @@
+#include "platform/thread.h"
+
+#include <windows.h>
+
+namespace platform {
+
+bool hasProcessBarrier()
+{
+    return true;
+}
+
+bool processBarrier()
+{
+    FlushProcessWriteBuffers();
+    return true;
+}
+
+} // namespace platform
