@@ -1,18 +1,17 @@
 #include "platform/thread.h"
 
-#include <windows.h>
-
 namespace platform {
 
+// The system's call for it is not done alike by everything that runs our Windows builds, so the
+// threads that need one pay for a barrier of their own.
 bool hasProcessBarrier()
 {
-    return true;
+    return false;
 }
 
 bool processBarrier()
 {
-    FlushProcessWriteBuffers();
-    return true;
+    return false;
 }
 
 } // namespace platform

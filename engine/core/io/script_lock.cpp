@@ -38,17 +38,73 @@ struct TScriptLock::tHolder {
     void* tag = nullptr;
 };
 
+TScriptLock::tHolder* TScriptLock::unfavoured()
+{
+    static constinit tHolder nobody;
+    return &nobody;
+}
+
 void (*TScriptLock::askToYield)(void* tag) = nullptr;
 
 void* (*TScriptLock::tagOfThread)() = nullptr;
 
+// A thread that takes the favour away sets `revoking`, makes every thread pass a barrier and only
+// then looks whether the favourite is inside; the favourite says that it is inside and only then
+// looks at `revoking`. So one of the two sees the other, and they never both go on.
+inline bool TScriptLock::tryEnterAsFavourite()
+{
+    favouriteInside.store(true, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (!revoking.load(std::memory_order_relaxed)) [[likely]]
+        return true;
+    favouriteInside.store(false, std::memory_order_release);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (waiting.load(std::memory_order_relaxed) > 0)
+        wakeWaiters();
+    return false;
+}
+
+inline void TScriptLock::enter(tHolder& holder)
+{
+    if (!holder.tag && tagOfThread) [[unlikely]] {
+        void* const tag = tagOfThread();
+        const std::lock_guard asking(askingLock());
+        holder.tag = tag;
+    }
+    // Only the first thread is favoured, and only where the threads that take the favour away can
+    // make it pass a barrier.
+    if (!favourite.load(std::memory_order_relaxed)) [[unlikely]]
+        favourite.store(platform::hasProcessBarrier() ? &holder : unfavoured(),
+                        std::memory_order_relaxed);
+    entries.store(entries.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    depth = 1;
+    outer = std::exchange(holder.innermost, this);
+}
+
+inline bool TScriptLock::enterCheaply(tHolder& holder)
+{
+    if (favourite.load(std::memory_order_relaxed) == &holder) [[likely]] {
+        if (favouriteInside.load(std::memory_order_relaxed) ||
+            owner.load(std::memory_order_relaxed) == &holder) {
+            ++depth;
+            return true;
+        }
+        if (!tryEnterAsFavourite()) [[unlikely]]
+            return false;
+        enter(holder);
+        return true;
+    }
+    if (owner.load(std::memory_order_relaxed) != &holder)
+        return false;
+    ++depth;
+    return true;
+}
+
 void TScriptLock::lock()
 {
     tHolder& holder = tHolder::current();
-    if (owner.load(std::memory_order_relaxed) == &holder) {
-        ++depth;
+    if (enterCheaply(holder)) [[likely]]
         return;
-    }
     if (!tryAcquire(holder)) [[unlikely]]
         waitFor(holder);
     enter(holder);
@@ -57,10 +113,8 @@ void TScriptLock::lock()
 bool TScriptLock::try_lock()
 {
     tHolder& holder = tHolder::current();
-    if (owner.load(std::memory_order_relaxed) == &holder) {
-        ++depth;
+    if (enterCheaply(holder))
         return true;
-    }
     if (!tryAcquire(holder))
         return false;
     enter(holder);
@@ -71,7 +125,7 @@ void TScriptLock::unlock()
 {
     if (--depth > 0)
         return;
-    tHolder& holder = *owner.load(std::memory_order_relaxed);
+    tHolder& holder = tHolder::current();
     // Locks are given up in the opposite order to their taking, but a thread that took one back
     // after a wait may hold it inside one that it took after it.
     if (holder.innermost == this) {
@@ -83,21 +137,39 @@ void TScriptLock::unlock()
         inner->outer = outer;
     }
     outer = nullptr;
-    leave();
+    leave(holder);
+}
+
+// Called with the lock taken by compare-and-swap. If the favourite is inside, the lock is given
+// up again; a waiter then waits for the favourite to leave.
+bool TScriptLock::revokeFavour()
+{
+    revoking.store(true);
+    platform::processBarrier();
+    if (favouriteInside.load(std::memory_order_acquire)) {
+        owner.store(nullptr, std::memory_order_release);
+        return false;
+    }
+    favourite.store(unfavoured(), std::memory_order_relaxed);
+    return true;
 }
 
 // A waiter counts itself, makes every thread pass a barrier and only then tries, so a holder that
 // leaves either sees the count or has left before the waiter tries. Without the barrier a holder
 // and a waiter could each miss the other, which would cost the waiter one round of its wait.
-void TScriptLock::leave()
+void TScriptLock::leave(tHolder& holder)
 {
-    if (leavesWithBarrier.load(std::memory_order_relaxed)) [[unlikely]] {
+    if (favouriteInside.load(std::memory_order_relaxed) &&
+        favourite.load(std::memory_order_relaxed) == &holder) {
+        favouriteInside.store(false, std::memory_order_release);
+    } else if (leavesWithBarrier.load(std::memory_order_relaxed)) [[unlikely]] {
         owner.store(nullptr);
         if (waiting.load() > 0)
             wakeWaiters();
         return;
+    } else {
+        owner.store(nullptr, std::memory_order_release);
     }
-    owner.store(nullptr, std::memory_order_release);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     if (waiting.load(std::memory_order_relaxed) > 0) [[unlikely]]
         wakeWaiters();
@@ -115,19 +187,10 @@ void TScriptLock::wakeWaiters()
 
 bool TScriptLock::isHeldHere() const
 {
-    return owner.load(std::memory_order_relaxed) == &tHolder::current();
-}
-
-void TScriptLock::enter(tHolder& holder)
-{
-    if (!holder.tag && tagOfThread) [[unlikely]] {
-        void* const tag = tagOfThread();
-        const std::lock_guard asking(askingLock());
-        holder.tag = tag;
-    }
-    entries.store(entries.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    depth = 1;
-    outer = std::exchange(holder.innermost, this);
+    const tHolder* here = &tHolder::current();
+    return owner.load(std::memory_order_relaxed) == here ||
+           (favouriteInside.load(std::memory_order_relaxed) &&
+            favourite.load(std::memory_order_relaxed) == here);
 }
 
 // With no other lock held, a plain wait cannot close a circle. Otherwise the held ones go too, and
@@ -162,6 +225,10 @@ void TScriptLock::askOwner()
 {
     const std::lock_guard asking(askingLock());
     const tHolder* holding = owner.load(std::memory_order_relaxed);
+    if (!holding && favouriteInside.load(std::memory_order_relaxed))
+        holding = favourite.load(std::memory_order_relaxed);
+    if (holding == unfavoured())
+        holding = nullptr;
     if (void* tag = holding ? holding->tag : nullptr; tag && askToYield)
         askToYield(tag);
 }
@@ -206,9 +273,9 @@ void TScriptLock::takeAll(const std::vector<TScriptLock*>& locks, tHolder& holde
             return;
         for (size_t i = 0; i < busy; ++i) {
             if (i != first)
-                locks[i]->leave();
+                locks[i]->leave(holder);
         }
-        locks[first]->leave();
+        locks[first]->leave(holder);
         first = busy;
     }
 }
@@ -232,7 +299,7 @@ void TScriptLocksReleased::release()
     for (const auto& [lock, depth] : held) {
         lock->outer = nullptr;
         lock->depth = 0;
-        lock->leave();
+        lock->leave(holder);
     }
 }
 
