@@ -1,4 +1,5 @@
 #include "platform/stack.h"
+#include "platform/thread.h"
 
 #include <pthread.h>
 
@@ -28,7 +29,7 @@ StackRange ownStack()
 
 uintptr_t stackLimit()
 {
-    thread_local const StackRange stack = ownStack();
+    PLATFORM_FAST_THREAD_LOCAL thread_local const StackRange stack = ownStack();
     const uintptr_t position = stackPosition();
     return position > stack.low && position <= stack.high ? stack.low : 0;
 }

@@ -1,6 +1,7 @@
 #include "engine/core/io/script_lock.h"
 
 #include "engine/core/immortal.h"
+#include "platform/thread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,13 +18,17 @@ std::mutex& askingLock()
     return *lock;
 }
 
+// Set for good once a waiter finds that the system cannot make the other threads pass a barrier.
+// From then on a holder leaves with a barrier of its own.
+std::atomic<bool> leavesWithBarrier = false;
+
 } // namespace
 
 // What a thread holds. Its address tells the threads apart.
 struct TScriptLock::tHolder {
     static tHolder& current()
     {
-        static constinit thread_local tHolder holder;
+        PLATFORM_FAST_THREAD_LOCAL static constinit thread_local tHolder holder;
         return holder;
     }
 
@@ -33,17 +38,73 @@ struct TScriptLock::tHolder {
     void* tag = nullptr;
 };
 
+TScriptLock::tHolder* TScriptLock::unfavoured()
+{
+    static constinit tHolder nobody;
+    return &nobody;
+}
+
 void (*TScriptLock::askToYield)(void* tag) = nullptr;
 
 void* (*TScriptLock::tagOfThread)() = nullptr;
 
+// A thread that takes the favour away sets `revoking`, makes every thread pass a barrier and only
+// then looks whether the favourite is inside; the favourite says that it is inside and only then
+// looks at `revoking`. So one of the two sees the other, and they never both go on.
+inline bool TScriptLock::tryEnterAsFavourite()
+{
+    favouriteInside.store(true, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (!revoking.load(std::memory_order_relaxed)) [[likely]]
+        return true;
+    favouriteInside.store(false, std::memory_order_release);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (waiting.load(std::memory_order_relaxed) > 0)
+        wakeWaiters();
+    return false;
+}
+
+inline void TScriptLock::enter(tHolder& holder)
+{
+    if (!holder.tag && tagOfThread) [[unlikely]] {
+        void* const tag = tagOfThread();
+        const std::lock_guard asking(askingLock());
+        holder.tag = tag;
+    }
+    // Only the first thread is favoured, and only where the threads that take the favour away can
+    // make it pass a barrier.
+    if (!favourite.load(std::memory_order_relaxed)) [[unlikely]]
+        favourite.store(platform::hasProcessBarrier() ? &holder : unfavoured(),
+                        std::memory_order_relaxed);
+    entries.store(entries.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    depth = 1;
+    outer = std::exchange(holder.innermost, this);
+}
+
+inline bool TScriptLock::enterCheaply(tHolder& holder)
+{
+    if (favourite.load(std::memory_order_relaxed) == &holder) [[likely]] {
+        if (favouriteInside.load(std::memory_order_relaxed) ||
+            owner.load(std::memory_order_relaxed) == &holder) {
+            ++depth;
+            return true;
+        }
+        if (!tryEnterAsFavourite()) [[unlikely]]
+            return false;
+        enter(holder);
+        return true;
+    }
+    if (owner.load(std::memory_order_relaxed) != &holder)
+        return false;
+    ++depth;
+    return true;
+}
+
 void TScriptLock::lock()
 {
     tHolder& holder = tHolder::current();
-    if (owner.load(std::memory_order_relaxed) == &holder) {
-        ++depth;
+    if (enterCheaply(holder)) [[likely]]
         return;
-    }
     if (!tryAcquire(holder)) [[unlikely]]
         waitFor(holder);
     enter(holder);
@@ -52,10 +113,8 @@ void TScriptLock::lock()
 bool TScriptLock::try_lock()
 {
     tHolder& holder = tHolder::current();
-    if (owner.load(std::memory_order_relaxed) == &holder) {
-        ++depth;
+    if (enterCheaply(holder))
         return true;
-    }
     if (!tryAcquire(holder))
         return false;
     enter(holder);
@@ -66,7 +125,7 @@ void TScriptLock::unlock()
 {
     if (--depth > 0)
         return;
-    tHolder& holder = *owner.load(std::memory_order_relaxed);
+    tHolder& holder = tHolder::current();
     // Locks are given up in the opposite order to their taking, but a thread that took one back
     // after a wait may hold it inside one that it took after it.
     if (holder.innermost == this) {
@@ -78,38 +137,60 @@ void TScriptLock::unlock()
         inner->outer = outer;
     }
     outer = nullptr;
-    leave();
+    leave(holder);
 }
 
-// A waiter counts itself before it tries, so one of the two sees the other. A holder that sees one
-// does not leave before the waiter is done with it.
-void TScriptLock::leave()
+// Called with the lock taken by compare-and-swap. If the favourite is inside, the lock is given
+// up again; a waiter then waits for the favourite to leave.
+bool TScriptLock::revokeFavour()
 {
-    owner.store(nullptr);
-    if (waiting.load() > 0) {
-        {
-            const std::lock_guard asking(askingLock());
-        }
-        const std::lock_guard gate(waitLock);
-        left.notify_all();
+    revoking.store(true);
+    platform::processBarrier();
+    if (favouriteInside.load(std::memory_order_acquire)) {
+        owner.store(nullptr, std::memory_order_release);
+        return false;
     }
+    favourite.store(unfavoured(), std::memory_order_relaxed);
+    return true;
+}
+
+// A waiter counts itself, makes every thread pass a barrier and only then tries, so a holder that
+// leaves either sees the count or has left before the waiter tries. Without the barrier a holder
+// and a waiter could each miss the other, which would cost the waiter one round of its wait.
+void TScriptLock::leave(tHolder& holder)
+{
+    if (favouriteInside.load(std::memory_order_relaxed) &&
+        favourite.load(std::memory_order_relaxed) == &holder) {
+        favouriteInside.store(false, std::memory_order_release);
+    } else if (leavesWithBarrier.load(std::memory_order_relaxed)) [[unlikely]] {
+        owner.store(nullptr);
+        if (waiting.load() > 0)
+            wakeWaiters();
+        return;
+    } else {
+        owner.store(nullptr, std::memory_order_release);
+    }
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (waiting.load(std::memory_order_relaxed) > 0) [[unlikely]]
+        wakeWaiters();
+}
+
+// A holder that sees a waiter does not leave before the waiter is done with it.
+void TScriptLock::wakeWaiters()
+{
+    {
+        const std::lock_guard asking(askingLock());
+    }
+    const std::lock_guard gate(waitLock);
+    left.notify_all();
 }
 
 bool TScriptLock::isHeldHere() const
 {
-    return owner.load(std::memory_order_relaxed) == &tHolder::current();
-}
-
-void TScriptLock::enter(tHolder& holder)
-{
-    if (!holder.tag && tagOfThread) [[unlikely]] {
-        void* const tag = tagOfThread();
-        const std::lock_guard asking(askingLock());
-        holder.tag = tag;
-    }
-    entries.store(entries.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    depth = 1;
-    outer = std::exchange(holder.innermost, this);
+    const tHolder* here = &tHolder::current();
+    return owner.load(std::memory_order_relaxed) == here ||
+           (favouriteInside.load(std::memory_order_relaxed) &&
+            favourite.load(std::memory_order_relaxed) == here);
 }
 
 // With no other lock held, a plain wait cannot close a circle. Otherwise the held ones go too, and
@@ -130,6 +211,8 @@ void TScriptLock::lockAsking(tHolder& holder)
 {
     static constexpr std::chrono::milliseconds askingInterval(20);
     waiting.fetch_add(1);
+    if (!platform::processBarrier())
+        leavesWithBarrier.store(true, std::memory_order_relaxed);
     std::unique_lock gate(waitLock);
     while (!tryAcquire(holder)) {
         askOwner();
@@ -142,6 +225,10 @@ void TScriptLock::askOwner()
 {
     const std::lock_guard asking(askingLock());
     const tHolder* holding = owner.load(std::memory_order_relaxed);
+    if (!holding && favouriteInside.load(std::memory_order_relaxed))
+        holding = favourite.load(std::memory_order_relaxed);
+    if (holding == unfavoured())
+        holding = nullptr;
     if (void* tag = holding ? holding->tag : nullptr; tag && askToYield)
         askToYield(tag);
 }
@@ -186,9 +273,9 @@ void TScriptLock::takeAll(const std::vector<TScriptLock*>& locks, tHolder& holde
             return;
         for (size_t i = 0; i < busy; ++i) {
             if (i != first)
-                locks[i]->leave();
+                locks[i]->leave(holder);
         }
-        locks[first]->leave();
+        locks[first]->leave(holder);
         first = busy;
     }
 }
@@ -212,7 +299,7 @@ void TScriptLocksReleased::release()
     for (const auto& [lock, depth] : held) {
         lock->outer = nullptr;
         lock->depth = 0;
-        lock->leave();
+        lock->leave(holder);
     }
 }
 

@@ -7,8 +7,10 @@
 #include <vector>
 
 // The lock of one script: its code, its values and the counts of everything that these reach. The
-// thread that runs the script's code holds it, and may take it again as often as it likes. It costs
-// one uncontended mutex when a thread enters the script from outside, and nothing within.
+// thread that runs the script's code holds it, and may take it again as often as it likes. The
+// thread that takes it first, usually the host's, takes it and gives it up with plain loads and
+// stores until another thread wants it; from then on each entry from outside costs one atomic
+// operation. Taking it again within costs nothing.
 //
 // A thread may hold the locks of several scripts, when the code of one calls into another. If it
 // has to wait for one more, it gives up the others meanwhile and takes them all back together, so
@@ -38,25 +40,47 @@ private:
     friend class TScriptLocksReleased;
     struct tHolder;
 
+    // Takes the lock with one compare-and-swap. A thread that does so while the lock favours
+    // another one takes the favour away, and fails while the favourite is inside.
     bool tryAcquire(tHolder& holder)
     {
         tHolder* none = nullptr;
-        return owner.compare_exchange_strong(none, &holder, std::memory_order_acquire,
-                                             std::memory_order_relaxed);
+        if (!owner.compare_exchange_strong(none, &holder, std::memory_order_acquire,
+                                           std::memory_order_relaxed))
+            return false;
+        const tHolder* favoured = favourite.load(std::memory_order_relaxed);
+        return favoured == &holder || favoured == nullptr || favoured == unfavoured() ||
+               revokeFavour();
     }
+    // Takes the lock again, or as the favourite. False if the thread has to compete for it.
+    bool enterCheaply(tHolder& holder);
+    // The favourite comes in without an atomic operation, unless its favour is being taken away.
+    bool tryEnterAsFavourite();
+    [[gnu::cold]] bool revokeFavour();
+    // What `favourite` holds once the favour is gone: a holder of no thread.
+    static tHolder* unfavoured();
     void enter(tHolder& holder);
     [[gnu::cold]] void waitFor(tHolder& holder);
     static void takeAll(const std::vector<TScriptLock*>& locks, tHolder& holder);
 
     // Gives the lock up, and wakes those that wait for it.
-    void leave();
+    void leave(tHolder& holder);
+    [[gnu::cold]] void wakeWaiters();
 
     // Asks the owner to yield until the lock is taken.
     void lockAsking(tHolder& holder);
     void askOwner();
 
-    // The lock itself: null while it is free.
+    // The lock itself, as the threads that compete for it take it: null while it is free.
     std::atomic<tHolder*> owner = nullptr;
+    // The thread that the lock favours: the first to take it, as long as no other thread has
+    // wanted it. It holds the lock while `favouriteInside` is set, and `owner` stays null. Null
+    // until the first thread comes, and unfavoured() once the favour is gone for good.
+    std::atomic<tHolder*> favourite = nullptr;
+    std::atomic<bool> favouriteInside = false;
+    // Set, for good, by a thread that takes the favour away. The favourite looks at it after it
+    // has come in, and goes out again if it is set.
+    std::atomic<bool> revoking = false;
     std::mutex waitLock;
     std::condition_variable left;
     std::atomic<uint32_t> waiting = 0;

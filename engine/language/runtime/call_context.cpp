@@ -2,6 +2,7 @@
 
 #include "engine/core/io/script_lock.h"
 #include "engine/language/classes/global_object.h"
+#include "platform/thread.h"
 
 #include <algorithm>
 
@@ -31,7 +32,7 @@ uintptr_t findStackLimit(tThreadState& thread)
 
 tThreadState& tThreadState::current()
 {
-    static constinit thread_local tThreadState state;
+    PLATFORM_FAST_THREAD_LOCAL static constinit thread_local tThreadState state;
     return state;
 }
 

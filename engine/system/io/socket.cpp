@@ -28,6 +28,11 @@ std::optional<Enum> findName(std::span<const std::u16string_view> names, std::u1
 
 } // namespace
 
+TSysSocket::TSysSocket(const TSysSocket& other)
+    : TObjectSystem(other), socketHolder(std::make_shared<TSocketHandle>(*other.socketHolder)),
+      type(other.type), family(other.family), listening(other.listening), addresses(other.addresses)
+{}
+
 template <tSocketAddressInet TSysSocket::tAddresses::*address>
 TValue TSysSocket::getAddress() const
 {
@@ -121,9 +126,9 @@ bool TSysSocket::open(const TValue& arguments)
 bool TSysSocket::bind(const TValue& argument)
 {
     const tSocketAddressInet* local = TSysSocketAddress::recordOf(argument);
-    if (!isValid() || !local || !local->isValid() || !socketHolder.bind(*local))
+    if (!isValid() || !local || !local->isValid() || !socketHolder->bind(*local))
         return false;
-    socketHolder.localAddress(addresses.local);
+    socketHolder->localAddress(addresses.local);
     return true;
 }
 
@@ -135,7 +140,7 @@ TValue TSysSocket::connect(const TValue& arguments)
     if (!isValid() || !peer || !peer->isValid())
         return false;
 
-    const IoStatus status = socketHolder.connect(*peer, timeoutMs);
+    const IoStatus status = socketHolder->connect(*peer, timeoutMs);
     if (status == IoStatus::done)
         noteConnection(*peer);
     return outcomeOf(status);
@@ -146,15 +151,15 @@ TValue TSysSocket::accept(const TValue& arguments)
     const uint32_t timeoutMs = timeoutAt(arguments, 0);
     if (type != Type::tcp)
         return false;
-    listening = listening || socketHolder.listen(platform::Socket::largestBacklog);
+    listening = listening || socketHolder->listen(platform::Socket::largestBacklog);
     if (!listening)
         return false;
-    if (!awaitInput(timeoutMs))
-        return {};
+    if (const IoStatus input = awaitInput(timeoutMs); input != IoStatus::done)
+        return outcomeOf(input);
 
     const auto connection = makeUnknown<TSysSocket>();
     tSocketAddressInet peer;
-    if (!socketHolder.accept(connection->socketHolder, peer))
+    if (!socketHolder->accept(*connection->socketHolder, peer))
         return false;
     connection->type = type;
     connection->family = family;
@@ -169,16 +174,16 @@ TValue TSysSocket::recv(const TValue& arguments)
     if (!isValid())
         return false;
     addresses.recvFrom = {};
-    if (!awaitInput(timeoutMs))
-        return {};
+    if (const IoStatus input = awaitInput(timeoutMs); input != IoStatus::done)
+        return outcomeOf(input);
     if (!hasPort())
         return false;
 
     recvBuffer.resize(largestReceive);
     tSocketAddressInet sender = addresses.remote;
     const platform::IoResult received = type == Type::udp
-                                            ? socketHolder.receiveFrom(recvBuffer, sender)
-                                            : socketHolder.receive(recvBuffer);
+                                            ? socketHolder->receiveFrom(recvBuffer, sender)
+                                            : socketHolder->receive(recvBuffer);
     if (received.count == 0)
         return false;
     addresses.recvFrom = sender;
@@ -191,19 +196,21 @@ TValue TSysSocket::send(const TValue& arguments)
     const uint32_t timeoutMs = timeoutAt(arguments, 1);
     if (!isValid() || bytes.isEmpty())
         return false;
+    const std::shared_ptr<TSocketHandle> sending = socketHolder;
     if (type == Type::tcp)
-        return outcomeOf(
-            withoutScriptLocks([&] { return socketHolder.sendAll(bytes, timeoutMs); }));
+        return outcomeOf(withoutScriptLocks([&] { return sending->sendAll(bytes, timeoutMs); }));
     if (!addresses.sendTo.isValid())
         return false;
     const tSocketAddressInet target = addresses.sendTo;
-    return outcomeOf(
-        withoutScriptLocks([&] { return socketHolder.sendTo(bytes, target, timeoutMs); }));
+    return outcomeOf(withoutScriptLocks([&] { return sending->sendTo(bytes, target, timeoutMs); }));
 }
 
 void TSysSocket::reopen(Type newType, Family newFamily)
 {
-    socketHolder.close();
+    // Only a call that waits on it shares the socket: a copy of the object has a handle of its own.
+    if (socketHolder.use_count() > 1)
+        socketHolder->shutdown();
+    socketHolder = std::make_shared<TSocketHandle>();
     listening = false;
     addresses = {};
     recvBuffer = std::vector<uint8_t>();
@@ -211,31 +218,34 @@ void TSysSocket::reopen(Type newType, Family newFamily)
     family = newFamily;
     if (type == Type::none || family == Family::none)
         return;
-    socketHolder.open(family == Family::ipv6 ? platform::AddressFamily::ipv6
-                                             : platform::AddressFamily::ipv4,
-                      type == Type::tcp ? platform::Protocol::tcp : platform::Protocol::udp);
+    socketHolder->open(family == Family::ipv6 ? platform::AddressFamily::ipv6
+                                              : platform::AddressFamily::ipv4,
+                       type == Type::tcp ? platform::Protocol::tcp : platform::Protocol::udp);
 }
 
 void TSysSocket::noteConnection(const tSocketAddressInet& peer)
 {
-    socketHolder.localAddress(addresses.local);
+    socketHolder->localAddress(addresses.local);
     addresses.remote = addresses.sendTo = peer;
 }
 
 // Other threads may run the script meanwhile, so the call that follows finds its input waiting.
-bool TSysSocket::awaitInput(uint32_t timeoutMs)
+IoStatus TSysSocket::awaitInput(uint32_t timeoutMs)
 {
-    return withoutScriptLocks([&] {
-        return socketHolder.wait(platform::Socket::readable, platform::toMicroseconds(timeoutMs)) >
-               0;
+    const std::shared_ptr<TSocketHandle> waiting = socketHolder;
+    const bool arrived = withoutScriptLocks([&] {
+        return waiting->wait(platform::Socket::readable, platform::toMicroseconds(timeoutMs)) > 0;
     });
+    if (waiting != socketHolder)
+        return IoStatus::failed;
+    return arrived ? IoStatus::done : IoStatus::timedOut;
 }
 
 // Nothing can arrive without one, yet Linux would wait for ever. Sending gives a socket a port too.
 bool TSysSocket::hasPort()
 {
     tSocketAddressInet local = addresses.local;
-    return local.isValid() || (socketHolder.localAddress(local) && local.isValid());
+    return local.isValid() || (socketHolder->localAddress(local) && local.isValid());
 }
 
 } // namespace Korvane

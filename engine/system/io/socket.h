@@ -11,6 +11,7 @@ public:
     static TSystemClass& systemClass();
 
     TSysSocket() : TObjectSystem(systemClass()) {}
+    TSysSocket(const TSysSocket& other);
 
     TUnknownPointerT<TUnknown> clone() override { return new TSysSocket(*this); }
     TValue getValue() override;
@@ -32,7 +33,7 @@ private:
     Error setFamily(const TValue& value);
     TString getType() const;
     Error setType(const TValue& value);
-    bool isValid() const { return socketHolder.isOpen(); }
+    bool isValid() const { return socketHolder->isOpen(); }
     template <tSocketAddressInet tAddresses::*address>
     TValue getAddress() const;
     void setSendToAddress(const TValue& value);
@@ -48,10 +49,14 @@ private:
     // Forgets the present socket, and makes a new one unless either is none.
     void reopen(Type newType, Family newFamily);
     void noteConnection(const tSocketAddressInet& peer);
-    bool awaitInput(uint32_t timeoutMs);
+    // Waits without the script's lock on the socket that is open now: timed out if nothing has
+    // come, failed if another thread has closed or replaced the socket meanwhile.
+    platform::IoStatus awaitInput(uint32_t timeoutMs);
     bool hasPort();
 
-    TSocketHandle socketHolder;
+    // Other threads may run the script while a call waits on the socket, and close or reopen it.
+    // The call keeps the socket that it waits on, which a close then shuts down to wake it.
+    std::shared_ptr<TSocketHandle> socketHolder = std::make_shared<TSocketHandle>();
     Type type = Type::none;
     Family family = Family::ipv4;
     bool listening = false;

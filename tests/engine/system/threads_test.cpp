@@ -194,6 +194,48 @@ TEST_F(Threads, EndsAnObjectThatTheHostReleasesLast)
     });
 }
 
+// A worker waits on a socket without the lock while the host's thread reopens and then closes
+// it: each wakes the worker, whose call then fails instead of going on with a socket that is not
+// the one it waited on.
+TEST_F(Threads, WakesAWorkerInRecvWhenTheHostReopensOrClosesTheSocket)
+{
+    start("import sys.Socket\nimport sys.SocketAddress\n"
+          "dim u = new Socket(\"ipv4\")\n"
+          "u.open(\"udp\")\n"
+          "u.bind(new SocketAddress(\"127.0.0.1:0\"))\n"
+          "dim waits = 0\n"
+          "dim failed = 0\n"
+          "class W {\n"
+          "  function listen() {\n"
+          "    waits++\n"
+          "    return u.recv()\n"
+          "  }\n"
+          "}\n"
+          "function on_s_callResult(r) {\n"
+          "  if (r == false) failed++\n"
+          "}\n"
+          "function waiting() { return waits }\n"
+          "function failures() { return failed }\n"
+          "function renew() { return u.open(\"udp\") }\n"
+          "function shut() { u.close() }\n"
+          "dim s = new Server\n"
+          "s.init(new W, \"listen\")\n");
+    // Once the worker has counted its call, it soon waits in it.
+    const auto wakesWorkerBy = [&](const char16_t* action, int32_t failures) {
+        std::this_thread::sleep_for(20ms);
+        call(action);
+        return support::waitUntil([&] {
+            KVL_CallTimer(1);
+            return call(u"failures") >= failures;
+        });
+    };
+    ASSERT_TRUE(support::waitUntil([&] { return call(u"waiting") > 0; }));
+    EXPECT_TRUE(wakesWorkerBy(u"renew", 1));
+    EXPECT_EQ(call(u"failures"), 1) << "the worker waits on the new socket";
+    EXPECT_TRUE(wakesWorkerBy(u"shut", 2));
+    EXPECT_EQ(host.error().code, 0u);
+}
+
 // The worker's own objects go on the worker's thread while the host releases the context.
 TEST(ThreadsOfContexts, ReleasesAContextWhileItsWorkerRuns)
 {

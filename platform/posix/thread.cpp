@@ -1,0 +1,37 @@
+#include "platform/thread.h"
+
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+long membarrier(int command)
+{
+    return syscall(SYS_membarrier, command, 0U, 0);
+}
+
+// The expedited kind interrupts only the processors that run a thread of ours, and has to be
+// registered for first.
+bool registerBarrier()
+{
+    const long supported = membarrier(MEMBARRIER_CMD_QUERY);
+    return supported > 0 && (supported & MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0 &&
+           membarrier(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0;
+}
+
+} // namespace
+
+bool hasProcessBarrier()
+{
+    static const bool registered = registerBarrier();
+    return registered;
+}
+
+bool processBarrier()
+{
+    return hasProcessBarrier() && membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0;
+}
+
+} // namespace platform
