@@ -209,18 +209,7 @@ TExpTermPointer makeAssignResult(const tSourcePos& position, tLocalOperand targe
             },
             left, right);
     };
-    switch (operation) {
-    case TermKind::mod:
-        return make(tArithmetic<TValue::mod>());
-    case TermKind::bitXor:
-        return make(tArithmetic<TValue::bitXor>());
-    case TermKind::shiftLeft:
-        return make(tArithmetic<TValue::shiftLeft>());
-    case TermKind::shiftRight:
-        return make(tArithmetic<TValue::shiftRight>());
-    default:
-        return withCompoundOperation(operation, make);
-    }
+    return withArithmeticOperation(operation, make);
 }
 
 TExpTermPointer makeCompoundAssign(const tSourcePos& position, TermKind operation,

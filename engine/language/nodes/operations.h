@@ -111,9 +111,9 @@ auto withCompoundOperation(TermKind kind, Use use)
     }
 }
 
-// Calls `use` with the operation of any of them.
+// Calls `use` with the operation of an arithmetic operator, with or without a compound assignment.
 template <typename Use>
-auto withOperation(TermKind kind, Use use)
+auto withArithmeticOperation(TermKind kind, Use use)
 {
     switch (kind) {
     case TermKind::mod:
@@ -124,6 +124,16 @@ auto withOperation(TermKind kind, Use use)
         return use(tArithmetic<TValue::shiftLeft>());
     case TermKind::shiftRight:
         return use(tArithmetic<TValue::shiftRight>());
+    default:
+        return withCompoundOperation(kind, use);
+    }
+}
+
+// Calls `use` with the operation of any of them.
+template <typename Use>
+auto withOperation(TermKind kind, Use use)
+{
+    switch (kind) {
     case TermKind::equal:
         return use(tEqual());
     case TermKind::notEqual:
@@ -137,7 +147,7 @@ auto withOperation(TermKind kind, Use use)
     case TermKind::greaterEqual:
         return use(tGreaterEqual());
     default:
-        return withCompoundOperation(kind, use);
+        return withArithmeticOperation(kind, use);
     }
 }
 
