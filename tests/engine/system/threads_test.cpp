@@ -28,6 +28,19 @@ int32_t callFunction(KVL_Context* context, const char16_t* function)
     return answer;
 }
 
+// A new context whose script has compiled and run its top level, or null after a failure.
+KVL_Context* runningContext(const char16_t* text)
+{
+    KVL_Context* context = KVL_CreateContext();
+    const bool ran = KVL_Compile(context, text) == kvlOk &&
+                     KVL_Call(KVL_ContextObject(context), nullptr) == kvlOk;
+    EXPECT_TRUE(ran) << KVL_GetError(context)->code;
+    if (ran)
+        return context;
+    KVL_ReleaseContext(context);
+    return nullptr;
+}
+
 // Repeats the action on this thread until the time is up. Answers how often it ran.
 template <typename Action>
 int repeatFor(std::chrono::milliseconds time, Action action)
@@ -240,17 +253,15 @@ TEST_F(Threads, WakesAWorkerInRecvWhenTheHostReopensOrClosesTheSocket)
 TEST(ThreadsOfContexts, ReleasesAContextWhileItsWorkerRuns)
 {
     for (int round = 0; round < 20; ++round) {
-        KVL_Context* context = KVL_CreateContext();
-        ASSERT_EQ(KVL_Compile(context, u"import sys.Server\n"
-                                       "dim shared = \"s\"\n"
-                                       "class W {\n"
-                                       "  dim text = \"w\"\n"
-                                       "  function work() { return text + shared }\n"
-                                       "}\n"
-                                       "dim s = new Server\n"
-                                       "s.init(new W, \"work\")\n"),
-                  kvlOk);
-        ASSERT_EQ(KVL_Call(KVL_ContextObject(context), nullptr), kvlOk);
+        KVL_Context* const context = runningContext(u"import sys.Server\n"
+                                                    "dim shared = \"s\"\n"
+                                                    "class W {\n"
+                                                    "  dim text = \"w\"\n"
+                                                    "  function work() { return text + shared }\n"
+                                                    "}\n"
+                                                    "dim s = new Server\n"
+                                                    "s.init(new W, \"work\")\n");
+        ASSERT_TRUE(context);
         std::this_thread::sleep_for(1ms);
         KVL_ReleaseContext(context);
     }
@@ -262,34 +273,31 @@ TEST(ThreadsOfContexts, FiresTheTimersOfAContextOnAnotherThread)
 {
     std::atomic<bool> done = false;
     std::thread owner([&] {
-        KVL_Context* context = KVL_CreateContext();
-        ASSERT_EQ(KVL_Compile(context, u"import sys.Timer\n"
-                                       "dim list[]\n"
-                                       "dim t = new Timer(0)\n"
-                                       "function on_t_timeout() { list.pushBack(\"tick\") }\n"
-                                       "function churn() {\n"
-                                       "  dim other = new Timer(0)\n"
-                                       "  other.active = true\n"
-                                       "  list.pushBack(\"own\")\n"
-                                       "  if (list.count > 100) list.count = 1\n"
-                                       "  return list.count\n"
-                                       "}\n"
-                                       "t.active = true\n"),
-                  kvlOk);
-        ASSERT_EQ(KVL_Call(KVL_ContextObject(context), nullptr), kvlOk);
+        KVL_Context* const context =
+            runningContext(u"import sys.Timer\n"
+                           "dim list[]\n"
+                           "dim t = new Timer(0)\n"
+                           "function on_t_timeout() { list.pushBack(\"tick\") }\n"
+                           "function churn() {\n"
+                           "  dim other = new Timer(0)\n"
+                           "  other.active = true\n"
+                           "  list.pushBack(\"own\")\n"
+                           "  if (list.count > 100) list.count = 1\n"
+                           "  return list.count\n"
+                           "}\n"
+                           "t.active = true\n");
+        ASSERT_TRUE(context);
         repeatFor(busyTime, [&] { EXPECT_GT(callFunction(context, u"churn"), 0); });
         done = true;
         KVL_ReleaseContext(context);
     });
     std::thread ticker([&] {
-        KVL_Context* context = KVL_CreateContext();
-        ASSERT_EQ(KVL_Compile(context, u"import sys.Timer\n"
-                                       "dim t = new Timer(0)\n"
-                                       "dim n = 0\n"
-                                       "function on_t_timeout() { n++ }\n"
-                                       "t.active = true\n"),
-                  kvlOk);
-        ASSERT_EQ(KVL_Call(KVL_ContextObject(context), nullptr), kvlOk);
+        KVL_Context* const context = runningContext(u"import sys.Timer\n"
+                                                    "dim t = new Timer(0)\n"
+                                                    "dim n = 0\n"
+                                                    "function on_t_timeout() { n++ }\n"
+                                                    "t.active = true\n");
+        ASSERT_TRUE(context);
         while (!done)
             KVL_CallTimer(1);
         KVL_ReleaseContext(context);
@@ -356,9 +364,8 @@ TEST(ThreadsOfContexts, CallEachOtherFromTwoThreadsWithoutWaitingForGood)
                                    u"}\n";
     KVL_Context* contexts[2];
     for (KVL_Context*& context : contexts) {
-        context = KVL_CreateContext();
-        ASSERT_EQ(KVL_Compile(context, script), kvlOk);
-        ASSERT_EQ(KVL_Call(KVL_ContextObject(context), nullptr), kvlOk);
+        context = runningContext(script);
+        ASSERT_TRUE(context);
     }
     for (int side = 0; side < 2; ++side) {
         tContent other{};
