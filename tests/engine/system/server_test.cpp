@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -131,8 +132,13 @@ TEST_F(ServerScript, LeavesAWorkerBehindThatDoesNotEnd)
           "    socket.bind(new SocketAddress(at))\n"
           "    return 1\n"
           "  }\n"
-          "  function wait() { return socket.recv() }\n"
+          "  function wait() {\n"
+          "    waiting = 1\n"
+          "    return socket.recv()\n"
+          "  }\n"
           "}\n"
+          "dim waiting = 0\n"
+          "function hasWaited() { return waiting }\n"
           "dim w = new Work\n"
           "w.listen(\"127.0.0.1:" +
           std::to_string(port) +
@@ -141,6 +147,10 @@ TEST_F(ServerScript, LeavesAWorkerBehindThatDoesNotEnd)
           "s.init(w, \"wait\")\n"
           "w = 0\n");
     ASSERT_TRUE(support::waitUntil([&] { return call(u"runs") == 1; }));
+    // A stop that comes before the worker is inside the system call ends it at once, so the worker
+    // is given time to get there from the line before.
+    ASSERT_TRUE(support::waitUntil([&] { return call(u"hasWaited") == 1; }));
+    std::this_thread::sleep_for(300ms);
     const auto before = Clock::now();
     call(u"stop");
     EXPECT_GE(Clock::now() - before, 2s);
