@@ -47,9 +47,9 @@ TEST(Array, GrowsGeometrically)
     TArray array;
     int moves = 0;
     for (int32_t i = 0; i < 200'000; ++i) {
-        const tNamedValue* before = array.begin();
+        const TValue* before = array.values().data();
         ASSERT_TRUE(array.append(i));
-        moves += array.begin() != before;
+        moves += array.values().data() != before;
     }
     EXPECT_LT(moves, 50);
     EXPECT_EQ(array[199'999].value.asInt(), 199'999);
@@ -210,7 +210,7 @@ struct tModel {
 
     bool matches(const TArray& array) const
     {
-        return std::ranges::equal(elements, array.elements(), [](auto& mine, auto& theirs) {
+        return std::ranges::equal(elements, array, [](auto& mine, auto theirs) {
             return theirs.name == mine.first && theirs.value.asInt() == mine.second;
         });
     }
