@@ -406,11 +406,15 @@ TArray::tPlace TArray::locate(const TString& name) const
 // Which elements it looks at decides what scripts find among names that are out of order.
 TArray::tPlace TArray::bisect(const TString& name) const
 {
+    // Where every name is empty, the search steps to the end, or finds the empty name at once.
+    if (!hasNames())
+        return name.isEmpty() && count() > 0 ? tPlace{count() / 2, true} : tPlace{count(), false};
+    const TString* const names = data->names();
     uint32_t first = 0;
     uint32_t end = count();
     while (first < end) {
         const uint32_t middle = first + (end - first) / 2;
-        const int order = name.compare(nameAt(middle));
+        const int order = name.compare(names[middle]);
         if (order == 0)
             return {middle, true};
         if (order < 0)
@@ -472,11 +476,6 @@ void TArray::removeHashed(uint32_t position)
     }
     if (position != last || data->unsorted)
         markUnsortedFrom(position);
-}
-
-const TString& TArray::nameAt(uint32_t position) const
-{
-    return data->named ? data->names()[position] : noName;
 }
 
 // Looks at the neighbours that the name will have at the position. setName() has put it there
@@ -541,6 +540,9 @@ bool TArray::moveToNewBlock(uint64_t capacity, bool withNames)
     if (data && data->refCount == 1)
         return resizeBlock(capacity, withNames);
 
+    if (!data)
+        return startBlock(capacity, withNames);
+
     // A copy takes names only where an element has one.
     const std::span<const TValue> values = this->values();
     const std::span<const TString> names(hasNames() ? data->names() : nullptr,
@@ -564,6 +566,17 @@ bool TArray::moveToNewBlock(uint64_t capacity, bool withNames)
         std::uninitialized_value_construct_n(copy.data->names(), values.size());
     copy.data->count = count();
     std::swap(data, copy.data);
+    return true;
+}
+
+bool TArray::startBlock(uint64_t capacity, bool named)
+{
+    const TBlockPool::tBlock block = TBlockPool::alloc(blockSize(capacity, named));
+    if (!block.address)
+        return false;
+    const auto granted =
+        static_cast<uint32_t>((block.size - sizeof(TArrayData)) / elementSize(named));
+    data = new (block.address) TArrayData{0, granted, 1, {}, false, false, named, nullptr};
     return true;
 }
 

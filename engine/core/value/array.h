@@ -150,7 +150,6 @@ private:
     tPlace bisect(const TString& name) const;
     void chargeForOrder(uint64_t cost) const;
     TValue* addHashed(TValue value, TString name);
-    const TString& nameAt(uint32_t position) const;
     void removeHashed(uint32_t position);
     void markUnsortedFrom(uint32_t position);
     // Notes whether a name that is put at the position keeps the names in order.
@@ -164,6 +163,8 @@ private:
     bool prepareByPosition(uint64_t capacity, bool withNames = false);
     bool moveToNewBlock(uint64_t capacity, bool withNames);
     bool resizeBlock(uint64_t capacity, bool withNames);
+    // For an array that has no block yet.
+    bool startBlock(uint64_t capacity, bool named);
 
     TArrayData* data = nullptr;
 };
