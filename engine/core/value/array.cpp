@@ -537,13 +537,16 @@ bool TArray::moveToNewBlock(uint64_t capacity, bool withNames)
         return false;
     if (capacity > count())
         capacity = std::clamp(std::bit_ceil(uint64_t{count()} + 1), capacity, largestCapacity);
-    if (data && data->refCount == 1)
-        return resizeBlock(capacity, withNames);
-
     if (!data)
         return startBlock(capacity, withNames);
+    if (data->refCount == 1)
+        return resizeBlock(capacity, withNames);
+    return copyToNewBlock(capacity, withNames);
+}
 
-    // A copy takes names only where an element has one.
+// A copy takes names only where an element has one.
+bool TArray::copyToNewBlock(uint64_t capacity, bool withNames)
+{
     const std::span<const TValue> values = this->values();
     const std::span<const TString> names(hasNames() ? data->names() : nullptr,
                                          hasNames() ? values.size() : 0);

@@ -163,6 +163,7 @@ private:
     bool prepareByPosition(uint64_t capacity, bool withNames = false);
     bool moveToNewBlock(uint64_t capacity, bool withNames);
     bool resizeBlock(uint64_t capacity, bool withNames);
+    bool copyToNewBlock(uint64_t capacity, bool withNames);
     // For an array that has no block yet.
     bool startBlock(uint64_t capacity, bool named);
 
