@@ -385,10 +385,11 @@ bool TArray::removeRange(uint32_t first, uint32_t end)
         std::rotate(values + first, values + end, values + oldCount);
         if (names)
             std::rotate(names + first, names + end, names + oldCount);
+        const uint32_t removed = oldCount - (end - first);
         const TArray keptInPlace = *this;
         if (names)
-            std::destroy(names + data->count, names + oldCount);
-        std::destroy(values + oldCount - (end - first), values + oldCount);
+            std::destroy(names + removed, names + oldCount);
+        std::destroy(values + removed, values + oldCount);
     }
     return true;
 }
