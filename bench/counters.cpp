@@ -59,8 +59,8 @@ void* calloc(size_t count, size_t size) noexcept
     return block;
 }
 
-// Counts as the exchange of the old block for the new one. That is what it costs where it matters
-// here: the C library grows a large block by remapping its pages, not by copying them.
+// Counts as the exchange of the old block for the new one. That is what it costs for a large block,
+// which the C library maps by itself and grows by remapping its pages, not by copying them.
 void* realloc(void* block, size_t size) noexcept
 {
     ++allocations;

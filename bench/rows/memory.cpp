@@ -30,11 +30,12 @@ constexpr const char16_t* script = uR"(
 constexpr const char* twin = R"(
     list = {}
     function fill(n)
+      list = list or {}
       for i = 0, n - 1 do list[#list + 1] = i end
       return #list
     end
     function empty()
-      list = {}
+      list = nil
     end
     function work(n)
       local box = {content = "number " .. n}
@@ -58,7 +59,8 @@ void measureArray()
     CLua lua(twin);
 
     // A first round leaves out what each language keeps once it has run the loop, such as the
-    // places where names were found.
+    // places where names were found. Then each counts its whole list: a new table in Lua, and
+    // here the block that takes the place of the one that the first round left.
     korvane.call(u"fill", 1);
     korvane.call(u"empty");
     lua.call("fill", 1);
