@@ -1,5 +1,6 @@
 // How much of the heap a script holds.
 
+#include "bench/counters.h"
 #include "bench/interpreters.h"
 #include "bench/rows/rows.h"
 #include "bench/table.h"
@@ -14,6 +15,9 @@ constexpr const char16_t* script = uR"(
       for (i = 0, i < n, i++) { list.pushBack(i) }
       return list.count
     }
+    function empty() {
+      list.clear()
+    }
     class Box {
       dim content constructor
     }
@@ -26,8 +30,12 @@ constexpr const char16_t* script = uR"(
 constexpr const char* twin = R"(
     list = {}
     function fill(n)
+      list = list or {}
       for i = 0, n - 1 do list[#list + 1] = i end
       return #list
+    end
+    function empty()
+      list = nil
     end
     function work(n)
       local box = {content = "number " .. n}
@@ -43,17 +51,32 @@ double growthOf(Gauge bytes, Work work)
     return static_cast<double>(bytes() - before);
 }
 
+// Both languages take their memory from the C library here, so the same count serves both.
 void measureArray()
 {
     constexpr int count = 1'000'000;
     CKorvane korvane(script);
     CLua lua(twin);
 
-    const double ours = growthOf(support::heapBytes, [&] { korvane.call(u"fill", count); });
-    const double reference =
-        growthOf([&] { return lua.heldBytes(); }, [&] { lua.call("fill", count); });
-    printRow({"memory: an array of a million ints", sizeText(ours), "Lua: " + sizeText(reference),
-              numberText(ours / reference, 2), "at most Lua's", ours <= reference});
+    // A first round leaves out what each language keeps once it has run the loop, such as the
+    // places where names were found. Then each counts its whole list: a new table in Lua, and
+    // here the block that takes the place of the one that the first round left.
+    korvane.call(u"fill", 1);
+    korvane.call(u"empty");
+    lua.call("fill", 1);
+    lua.call("empty");
+    const auto collect = [&] { lua_gc(lua.get(), LUA_GCCOLLECT); };
+    collect();
+
+    const tHeapUse ours = measureHeapUse([&] { korvane.call(u"fill", count); });
+    const tHeapUse reference = measureHeapUse([&] { lua.call("fill", count); }, collect);
+    const auto row = [](const std::string& work, int64_t ours, int64_t reference) {
+        printRow({work, sizeText(ours), "Lua: " + sizeText(reference),
+                  numberText(static_cast<double>(ours) / reference, 2), "at most Lua's",
+                  ours <= reference});
+    };
+    row("memory: an array of a million ints", ours.held, reference.held);
+    row("memory: its peak while it grows", ours.peak, reference.peak);
 }
 
 // Answers the growth over the calls, after a few for the caches to fill.

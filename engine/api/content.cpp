@@ -256,9 +256,9 @@ TContent TContent::convertArray(const TArray& array, bool lend, size_t& elements
         return {};
     TContent made = ofArray(array.count() <= elementsLeft ? array.count() : 0);
     elementsLeft -= made.record.data.array.count;
-    const tNamedValue* original = array.begin();
+    const TValue* original = array.values().data();
     for (tContent& element : elementsOf(made.record))
-        convert(original++->value, lend, elementsLeft).moveTo(element);
+        convert(*original++, lend, elementsLeft).moveTo(element);
     return made;
 }
 

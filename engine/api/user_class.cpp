@@ -79,8 +79,8 @@ TValue unsharedCopy(const TValue& original)
         copy = original.asBuffer().left();
     } else if (original.isArray()) {
         TArray elements;
-        for (const tNamedValue& element : original.asArray())
-            elements.append(unsharedCopy(element.value));
+        for (const TValue& element : original.asArray().values())
+            elements.append(unsharedCopy(element));
         copy = std::move(elements);
     } else {
         return original;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -24,11 +25,12 @@ public:
         return nullptr;
     }
 
+    bool contains(const void* address) const { return offsetOf(address) < sizeof blocks; }
+
     // False when the address is not one of this area's.
     bool push(void* address)
     {
-        const uintptr_t offset =
-            reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(blocks);
+        const uintptr_t offset = offsetOf(address);
         if (offset >= sizeof blocks)
             return false;
 
@@ -54,6 +56,11 @@ private:
         uint32_t sequence;
     };
     static_assert(std::atomic<tHead>::is_always_lock_free);
+
+    uintptr_t offsetOf(const void* address) const
+    {
+        return reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(blocks);
+    }
 
     uint16_t successor(uint16_t index) const
     {
@@ -100,6 +107,29 @@ TBlockPool::tBlock TBlockPool::allocGrown(uint64_t size, size_t oldSize)
             return block;
     }
     return alloc(size);
+}
+
+TBlockPool::tBlock TBlockPool::resize(void* address, size_t usedSize, uint64_t size)
+{
+    const size_t areaBlockSize = smallArea.contains(address)   ? smallBlockSize
+                                 : largeArea.contains(address) ? largeBlockSize
+                                                               : 0;
+    if (areaBlockSize > 0 && size <= areaBlockSize)
+        return {address, areaBlockSize};
+    if (areaBlockSize > 0) {
+        const tBlock block = alloc(size);
+        if (block.address) {
+            std::memcpy(block.address, address, usedSize);
+            free(address);
+        }
+        return block;
+    }
+    if (size > maxBlockSize)
+        return {};
+
+    const auto heapSize = std::max<size_t>(static_cast<size_t>(size), 1);
+    void* resized = std::realloc(address, heapSize);
+    return {resized, resized ? heapSize : 0};
 }
 
 void TBlockPool::free(void* address)

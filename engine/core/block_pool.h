@@ -32,6 +32,10 @@ public:
     // A block for something that has outgrown its old one of `oldSize` bytes. It has room to spare
     // where that can be had, so that repeated growth takes amortised constant time.
     [[nodiscard]] static tBlock allocGrown(uint64_t size, size_t oldSize);
+    // Gives a block of this pool another size, keeping its first `usedSize` bytes. A block from the
+    // heap stays there, and may keep its place. The address is null when memory has run out, and
+    // the old block is as it was; otherwise the old block is gone.
+    [[nodiscard]] static tBlock resize(void* address, size_t usedSize, uint64_t size);
     // Accepts null.
     static void free(void* address);
 

@@ -12,12 +12,12 @@ namespace {
 // What follows the object and the name of the function, again as one value.
 TValue passedOn(const TArray& arguments)
 {
-    const auto rest = arguments.elements().subspan(2);
+    const auto rest = arguments.values().subspan(2);
     if (rest.size() <= 1)
-        return rest.empty() ? TValue() : rest.front().value;
+        return rest.empty() ? TValue() : rest.front();
     TArray several;
-    for (const tNamedValue& argument : rest)
-        several.append(argument.value);
+    for (const TValue& argument : rest)
+        several.append(argument);
     return several;
 }
 

@@ -13,7 +13,7 @@ TArray forOtherThread(const TArray& array)
 {
     TArray copy;
     copy.reserve(array.count());
-    for (const tNamedValue& element : array)
+    for (const tArrayElement& element : array)
         copy.append(forOtherThread(element.value), element.name.view());
     if (const TValue* defaultElement = array.defaultElement())
         copy.setDefaultElement(forOtherThread(*defaultElement));

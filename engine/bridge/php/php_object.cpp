@@ -97,7 +97,7 @@ void TObjectPHP::readClass()
     runtime()->writeConstants(entry, builder);
     if (!listed.isArray())
         return;
-    for (const tNamedValue& constant : listed.asArray()) {
+    for (const tArrayElement& constant : listed.asArray()) {
         constants.push_back({constant.name, constant.value,
                              MemberFlag::isStatic | MemberFlag::hasValue | MemberFlag::constant});
     }

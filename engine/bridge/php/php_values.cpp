@@ -63,7 +63,7 @@ void writeValue(const TValue& value, php::IValueWriter& out, int depth)
     out.beginArray();
     const TArray& elements = value.asArray();
     for (uint32_t i = 0; i < elements.count(); ++i) {
-        const tNamedValue& element = elements[i];
+        const tArrayElement element = elements[i];
         if (element.name.isEmpty())
             out.writeIndex(i);
         else

@@ -7,7 +7,9 @@
 #include "engine/core/value/value.h"
 
 #include <algorithm>
+#include <compare>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 struct TArrayData::tExtras {
@@ -44,19 +46,138 @@ void discardIndex(TArrayData& data)
         data.extras->index.discard();
 }
 
-uint64_t blockSize(uint64_t capacity)
+size_t elementSize(bool named)
 {
-    return sizeof(TArrayData) + capacity * sizeof(tNamedValue);
+    return sizeof(TValue) + (named ? sizeof(TString) : 0);
 }
 
-// The old places are raw memory afterwards.
-void relocate(tNamedValue* target, const tNamedValue* source, size_t count)
+uint64_t blockSize(uint64_t capacity, bool named)
 {
-    std::memmove(static_cast<void*>(target), source, count * sizeof(tNamedValue));
+    return sizeof(TArrayData) + capacity * elementSize(named);
 }
 
-constexpr auto isBefore = [](const tNamedValue& a, const tNamedValue& b) {
-    return a.name.compare(b.name) < 0;
+// As many as a block holds with their names, so that the limit does not depend on the names.
+constexpr uint64_t largestCapacity =
+    (TBlockPool::maxBlockSize - sizeof(TArrayData)) / (sizeof(TValue) + sizeof(TString));
+
+// Values and strings may be moved bytewise. The old places are raw memory afterwards.
+template <typename T>
+void relocate(T* target, const T* source, size_t count)
+{
+    std::memmove(static_cast<void*>(target), source, count * sizeof(T));
+}
+
+// Either kind of element, or the name alone.
+const TString& nameOf(const TString& name)
+{
+    return name;
+}
+
+template <typename Element>
+const TString& nameOf(const Element& element)
+{
+    return element.name;
+}
+
+constexpr auto isBefore = [](const auto& a, const auto& b) {
+    return nameOf(a).compare(nameOf(b)) < 0;
+};
+
+// The elements of a named block as one sequence, so that the library sorts values and names
+// together. What it takes out of the sequence for a while is a tNamedValue.
+struct tElementRef {
+    TValue& value;
+    TString& name;
+
+    tElementRef& operator=(tNamedValue&& element)
+    {
+        value = std::move(element.value);
+        name = std::move(element.name);
+        return *this;
+    }
+
+    tElementRef& operator=(tElementRef&& other)
+    {
+        value = std::move(other.value);
+        name = std::move(other.name);
+        return *this;
+    }
+
+    operator tNamedValue() && { return {std::move(value), std::move(name)}; }
+
+    friend void swap(tElementRef a, tElementRef b)
+    {
+        std::swap(a.value, b.value);
+        std::swap(a.name, b.name);
+    }
+};
+
+class TElementCursor {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = tNamedValue;
+    using difference_type = std::ptrdiff_t;
+    using reference = tElementRef;
+    using pointer = void;
+
+    TElementCursor() = default;
+    TElementCursor(TArrayData& data, uint32_t position)
+        : values(data.values() + position), names(data.names() + position)
+    {}
+
+    tElementRef operator*() const { return {*values, *names}; }
+    tElementRef operator[](difference_type offset) const { return *(*this + offset); }
+
+    TElementCursor& operator+=(difference_type offset)
+    {
+        values += offset;
+        names += offset;
+        return *this;
+    }
+    TElementCursor& operator-=(difference_type offset) { return *this += -offset; }
+    TElementCursor& operator++() { return *this += 1; }
+    TElementCursor& operator--() { return *this += -1; }
+    TElementCursor operator++(int)
+    {
+        const TElementCursor before = *this;
+        ++*this;
+        return before;
+    }
+    TElementCursor operator--(int)
+    {
+        const TElementCursor before = *this;
+        --*this;
+        return before;
+    }
+
+    friend TElementCursor operator+(TElementCursor cursor, difference_type offset)
+    {
+        return cursor += offset;
+    }
+    friend TElementCursor operator+(difference_type offset, TElementCursor cursor)
+    {
+        return cursor += offset;
+    }
+    friend TElementCursor operator-(TElementCursor cursor, difference_type offset)
+    {
+        return cursor -= offset;
+    }
+    friend difference_type operator-(const TElementCursor& a, const TElementCursor& b)
+    {
+        return a.values - b.values;
+    }
+    friend bool operator==(const TElementCursor& a, const TElementCursor& b)
+    {
+        return a.values == b.values;
+    }
+    friend auto operator<=>(const TElementCursor& a, const TElementCursor& b)
+    {
+        return a.values <=> b.values;
+    }
+
+private:
+    TValue* values = nullptr;
+    TString* names = nullptr;
 };
 
 // In order, elements without a name come first, and no name comes twice.
@@ -67,9 +188,13 @@ bool areInOrder(const TString& before, const TString& after)
 
 } // namespace
 
+constinit const TString TArray::noName;
+
 void TArray::destroy(TArrayData* data)
 {
-    std::destroy_n(data->elements(), data->count);
+    std::destroy_n(data->values(), data->count);
+    if (data->named)
+        std::destroy_n(data->names(), data->count);
     delete data->extras;
     TBlockPool::free(data);
 }
@@ -89,22 +214,21 @@ TValue TArray::newElement() const
 const TValue* TArray::find(const TString& name) const
 {
     const tPlace place = locate(name);
-    return place.found ? &data->elements()[place.position].value : nullptr;
+    return place.found ? &data->values()[place.position] : nullptr;
 }
 
 const TValue* TArray::find(const TString& name, uint32_t& hint) const
 {
     // Among names in order, one that is equal is the one that a search finds.
-    if (data && hint < data->count && !data->disordered && !data->unsorted && !name.isEmpty()) {
-        const tNamedValue& candidate = data->elements()[hint];
-        if (candidate.name.equals(name))
-            return &candidate.value;
+    if (hasNames() && hint < data->count && !data->disordered && !data->unsorted &&
+        !name.isEmpty() && data->names()[hint].equals(name)) {
+        return &data->values()[hint];
     }
     const tPlace place = locate(name);
     if (!place.found)
         return nullptr;
     hint = place.position;
-    return &data->elements()[place.position].value;
+    return &data->values()[place.position];
 }
 
 std::optional<uint32_t> TArray::findByName(const TString& name) const
@@ -150,10 +274,13 @@ bool TArray::setDefaultElement(TValue element)
 
 bool TArray::setName(uint32_t index, TString name)
 {
-    if (index >= count() || !prepareByPosition(count()))
+    if (index >= count() || !prepareByPosition(count(), !name.isEmpty()))
         return false;
-    data->elements()[index].name = std::move(name);
-    checkOrderAt(index, data->elements()[index].name);
+    if (!data->named)
+        return true;
+    TString& placed = data->names()[index];
+    placed = std::move(name);
+    checkOrderAt(index, placed);
     return true;
 }
 
@@ -164,42 +291,57 @@ bool TArray::reserve(uint64_t capacity)
 
 bool TArray::append(TValue value, TString name)
 {
-    if (!prepareByPosition(uint64_t{count()} + 1))
+    if (!prepareByPosition(uint64_t{count()} + 1, !name.isEmpty()))
         return false;
-    checkOrderAt(data->count, name);
-    new (data->elements() + data->count++) tNamedValue{std::move(value), std::move(name)};
+    const uint32_t position = data->count;
+    if (data->named) {
+        checkOrderAt(position, name);
+        new (data->names() + position) TString(std::move(name));
+    }
+    new (data->values() + position) TValue(std::move(value));
+    ++data->count;
     return true;
 }
 
 bool TArray::insertAt(uint32_t index, TValue value, TString name)
 {
-    if (index > count() || !prepareByPosition(uint64_t{count()} + 1))
+    if (index > count() || !prepareByPosition(uint64_t{count()} + 1, !name.isEmpty()))
         return false;
-    checkOrderAt(index, name);
-    tNamedValue* const place = data->elements() + index;
-    relocate(place + 1, place, data->count++ - index);
-    new (place) tNamedValue{std::move(value), std::move(name)};
+    if (data->named)
+        checkOrderAt(index, name);
+    const uint32_t behind = data->count++ - index;
+    if (data->named) {
+        TString* const place = data->names() + index;
+        relocate(place + 1, place, behind);
+        new (place) TString(std::move(name));
+    }
+    TValue* const place = data->values() + index;
+    relocate(place + 1, place, behind);
+    new (place) TValue(std::move(value));
     return true;
 }
 
-TValue* TArray::insertOrAssign(const TString& name, TValue value)
+TValue* TArray::insertOrAssign(const TString& given, TValue value)
 {
     // The name may be that of an element, and move with it.
-    tNamedValue element{std::move(value), name};
+    TString name = given;
     if (!makePrivate())
         return nullptr;
 
-    const tPlace place = locate(element.name);
+    const tPlace place = locate(name);
     if (place.found) {
-        std::swap(data->elements()[place.position], element);
+        // The element takes the spelling that it is given.
+        if (data->named)
+            std::swap(data->names()[place.position], name);
+        std::swap(data->values()[place.position], value);
     } else if (isHashed(data)) {
-        return addHashed(std::move(element));
+        return addHashed(std::move(value), std::move(name));
     } else {
-        if (!insertAt(place.position, std::move(element.value), std::move(element.name)))
+        if (!insertAt(place.position, std::move(value), std::move(name)))
             return nullptr;
         chargeForOrder(count() - place.position);
     }
-    return &data->elements()[place.position].value;
+    return &data->values()[place.position];
 }
 
 bool TArray::removeByName(const TString& name)
@@ -227,16 +369,27 @@ bool TArray::removeRange(uint32_t first, uint32_t end)
     if (!prepareByPosition(count()))
         return false;
 
-    tNamedValue* const all = data->elements();
+    TValue* const values = data->values();
+    TString* const names = data->named ? data->names() : nullptr;
     const uint32_t oldCount = data->count;
     data->count -= end - first;
+    // The next elements of an emptied array start without names.
+    data->named = names && data->count > 0;
     if (end - first == 1) {
-        const tNamedValue removed = std::move(all[first]);
-        relocate(all + first, all + end, oldCount - end);
+        const TValue removed = std::move(values[first]);
+        const TString removedName = names ? std::move(names[first]) : TString();
+        relocate(values + first, values + end, oldCount - end);
+        if (names)
+            relocate(names + first, names + end, oldCount - end);
     } else {
-        std::rotate(all + first, all + end, all + oldCount);
+        std::rotate(values + first, values + end, values + oldCount);
+        if (names)
+            std::rotate(names + first, names + end, names + oldCount);
+        const uint32_t removed = oldCount - (end - first);
         const TArray keptInPlace = *this;
-        std::destroy(all + data->count, all + oldCount);
+        if (names)
+            std::destroy(names + removed, names + oldCount);
+        std::destroy(values + removed, values + oldCount);
     }
     return true;
 }
@@ -247,18 +400,22 @@ TArray::tPlace TArray::locate(const TString& name) const
         chargeForOrder(comparisonCost * std::bit_width(count()));
     if (!isHashed(data))
         return bisect(name);
-    const auto position = data->extras->index.find(data->elements(), name);
+    const auto position = data->extras->index.find(data->names(), name);
     return {position.value_or(count()), position.has_value()};
 }
 
 // Which elements it looks at decides what scripts find among names that are out of order.
 TArray::tPlace TArray::bisect(const TString& name) const
 {
+    // Where every name is empty, the search steps to the end, or finds the empty name at once.
+    if (!hasNames())
+        return name.isEmpty() && count() > 0 ? tPlace{count() / 2, true} : tPlace{count(), false};
+    const TString* const names = data->names();
     uint32_t first = 0;
     uint32_t end = count();
     while (first < end) {
         const uint32_t middle = first + (end - first) / 2;
-        const int order = name.compare(data->elements()[middle].name);
+        const int order = name.compare(names[middle]);
         if (order == 0)
             return {middle, true};
         if (order < 0)
@@ -279,35 +436,44 @@ void TArray::chargeForOrder(uint64_t cost) const
         return;
 
     extras.orderCost = 0;
-    // Only among distinct names in order does a hash table find just what bisection would.
-    if (std::adjacent_find(begin(), end(), std::not_fn(isBefore)) == end())
-        extras.index.build(elements());
+    // Only among distinct names in order does a hash table find just what bisection would. Names
+    // that are all empty are the same name.
+    if (!data->named)
+        return;
+    const std::span<const TString> names(data->names(), data->count);
+    if (std::ranges::adjacent_find(names, std::not_fn(isBefore)) == names.end())
+        extras.index.build(names);
 }
 
-TValue* TArray::addHashed(tNamedValue element)
+// Only a named array is hashed.
+TValue* TArray::addHashed(TValue value, TString name)
 {
     const uint32_t position = count();
-    if (!makeRoom(uint64_t{position} + 1) || !data->extras->index.add(element.name, position))
+    if (!makeRoom(uint64_t{position} + 1) || !data->extras->index.add(name, position))
         return nullptr;
 
-    tNamedValue* const added = new (data->elements() + position) tNamedValue(std::move(element));
+    TString* const addedName = new (data->names() + position) TString(std::move(name));
+    TValue* const added = new (data->values() + position) TValue(std::move(value));
     ++data->count;
-    if (!data->unsorted && position > 0 && !isBefore(added[-1], *added))
+    if (!data->unsorted && position > 0 && !isBefore(addedName[-1], *addedName))
         markUnsortedFrom(position);
-    return &added->value;
+    return added;
 }
 
 void TArray::removeHashed(uint32_t position)
 {
     TNameIndex& index = data->extras->index;
-    tNamedValue* const all = data->elements();
-    const tNamedValue removed = std::move(all[position]);
-    index.remove(removed.name, position);
+    TValue* const values = data->values();
+    TString* const names = data->names();
+    const TValue removed = std::move(values[position]);
+    const TString removedName = std::move(names[position]);
+    index.remove(removedName, position);
 
     const uint32_t last = --data->count;
     if (position != last) {
-        index.move(all[last].name, last, position);
-        relocate(all + position, all + last, 1);
+        index.move(names[last], last, position);
+        relocate(values + position, values + last, 1);
+        relocate(names + position, names + last, 1);
     }
     if (position != last || data->unsorted)
         markUnsortedFrom(position);
@@ -317,11 +483,11 @@ void TArray::removeHashed(uint32_t position)
 // already; insertions have not.
 void TArray::checkOrderAt(uint32_t position, const TString& name)
 {
-    const tNamedValue* const all = data->elements();
-    const bool isPlaced = position < data->count && &all[position].name == &name;
+    const TString* const names = data->names();
+    const bool isPlaced = position < data->count && &names[position] == &name;
     const uint32_t next = isPlaced ? position + 1 : position;
-    if ((position > 0 && !areInOrder(all[position - 1].name, name)) ||
-        (next < data->count && !areInOrder(name, all[next].name))) {
+    if ((position > 0 && !areInOrder(names[position - 1], name)) ||
+        (next < data->count && !areInOrder(name, names[next]))) {
         data->disordered = true;
     }
 }
@@ -335,17 +501,19 @@ void TArray::markUnsortedFrom(uint32_t position)
 
 void TArray::sort() const
 {
-    tNamedValue* const all = data->elements();
-    tNamedValue* const rest = all + data->extras->sortedCount;
-    std::sort(rest, all + data->count, isBefore);
-    std::inplace_merge(all, rest, all + data->count, isBefore);
+    const TElementCursor all(*data, 0);
+    const TElementCursor rest(*data, data->extras->sortedCount);
+    const TElementCursor end(*data, data->count);
+    std::sort(rest, end, isBefore);
+    std::inplace_merge(all, rest, end, isBefore);
     data->unsorted = false;
     discardIndex(*data);
 }
 
-inline bool TArray::makeRoom(uint64_t capacity)
+inline bool TArray::makeRoom(uint64_t capacity, bool withNames)
 {
-    return (data && data->refCount == 1 && capacity <= data->capacity) || moveToNewBlock(capacity);
+    const bool fits = data && data->refCount == 1 && capacity <= data->capacity;
+    return (fits && (data->named || !withNames)) || moveToNewBlock(capacity, withNames);
 }
 
 bool TArray::makePrivate()
@@ -353,9 +521,9 @@ bool TArray::makePrivate()
     return makeRoom(count());
 }
 
-inline bool TArray::prepareByPosition(uint64_t capacity)
+inline bool TArray::prepareByPosition(uint64_t capacity, bool withNames)
 {
-    if (!makeRoom(capacity))
+    if (!makeRoom(capacity, withNames))
         return false;
     if (data->unsorted)
         sort();
@@ -363,30 +531,81 @@ inline bool TArray::prepareByPosition(uint64_t capacity)
     return true;
 }
 
-bool TArray::moveToNewBlock(uint64_t capacity)
+// Growth doubles the room, up to the power of two that holds the elements.
+bool TArray::moveToNewBlock(uint64_t capacity, bool withNames)
 {
-    if (capacity > TBlockPool::maxBlockSize)
+    if (capacity > largestCapacity)
         return false;
-    const auto outgrown = static_cast<size_t>(capacity > count() ? blockSize(count()) : 0);
-    const auto block = TBlockPool::allocGrown(blockSize(capacity), outgrown);
+    if (capacity > count())
+        capacity = std::clamp(std::bit_ceil(uint64_t{count()} + 1), capacity, largestCapacity);
+    if (!data)
+        return startBlock(capacity, withNames);
+    if (data->refCount == 1)
+        return resizeBlock(capacity, withNames);
+    return copyToNewBlock(capacity, withNames);
+}
+
+// A copy takes names only where an element has one.
+bool TArray::copyToNewBlock(uint64_t capacity, bool withNames)
+{
+    const std::span<const TValue> values = this->values();
+    const std::span<const TString> names(hasNames() ? data->names() : nullptr,
+                                         hasNames() ? values.size() : 0);
+    const bool named = withNames || !std::ranges::all_of(names, &TString::isEmpty);
+    const TBlockPool::tBlock block = TBlockPool::alloc(blockSize(capacity, named));
     if (!block.address)
         return false;
 
-    const auto granted = static_cast<uint32_t>((block.size - blockSize(0)) / sizeof(tNamedValue));
-    TArray moved;
-    moved.data = new (block.address)
-        TArrayData{0, granted, 1, flags(), false, data && data->disordered, nullptr};
-    if (isShared()) {
-        if (defaultElement() && !moved.setDefaultElement(*defaultElement()))
-            return false;
-        std::uninitialized_copy_n(begin(), count(), moved.data->elements());
-        moved.data->count = count();
-    } else if (data) {
-        relocate(moved.data->elements(), data->elements(), count());
-        moved.data->count = std::exchange(data->count, 0);
-        moved.data->unsorted = data->unsorted;
-        moved.data->extras = std::exchange(data->extras, nullptr);
-    }
-    std::swap(data, moved.data);
+    const auto granted =
+        static_cast<uint32_t>((block.size - sizeof(TArrayData)) / elementSize(named));
+    TArray copy;
+    copy.data = new (block.address)
+        TArrayData{0, granted, 1, flags(), false, data && data->disordered, named, nullptr};
+    if (defaultElement() && !copy.setDefaultElement(*defaultElement()))
+        return false;
+    std::ranges::uninitialized_copy(values, std::span(copy.data->values(), values.size()));
+    if (named && !names.empty())
+        std::ranges::uninitialized_copy(names, std::span(copy.data->names(), names.size()));
+    else if (named)
+        std::uninitialized_value_construct_n(copy.data->names(), values.size());
+    copy.data->count = count();
+    std::swap(data, copy.data);
+    return true;
+}
+
+bool TArray::startBlock(uint64_t capacity, bool named)
+{
+    const TBlockPool::tBlock block = TBlockPool::alloc(blockSize(capacity, named));
+    if (!block.address)
+        return false;
+    const auto granted =
+        static_cast<uint32_t>((block.size - sizeof(TArrayData)) / elementSize(named));
+    data = new (block.address) TArrayData{0, granted, 1, {}, false, false, named, nullptr};
+    return true;
+}
+
+// Changes the size of a block that this array alone holds. Where the C library can, it grows the
+// block where it lies, or moves its pages, so that the values are not copied.
+bool TArray::resizeBlock(uint64_t capacity, bool withNames)
+{
+    const bool named = data->named || withNames;
+    // What has to survive: the values, and the names where they stand now.
+    const uint32_t oldCapacity = data->capacity;
+    const uint32_t elements = data->count;
+    const uint64_t used = data->named
+                              ? blockSize(oldCapacity, false) + uint64_t{elements} * sizeof(TString)
+                              : blockSize(elements, false);
+    const TBlockPool::tBlock block = TBlockPool::resize(data, used, blockSize(capacity, named));
+    if (!block.address)
+        return false;
+
+    data = static_cast<TArrayData*>(block.address);
+    data->capacity = static_cast<uint32_t>((block.size - sizeof(TArrayData)) / elementSize(named));
+    TString* const names = data->names();
+    if (data->named)
+        relocate(names, reinterpret_cast<TString*>(data->values() + oldCapacity), elements);
+    else if (named)
+        std::uninitialized_value_construct_n(names, elements);
+    data->named = named;
     return true;
 }

@@ -5,7 +5,9 @@
 #include "engine/core/flags.h"
 #include "engine/core/string.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <utility>
@@ -24,7 +26,8 @@ enum class ArrayFlag : uint8_t {
 };
 void enableFlags(ArrayFlag);
 
-// The block that the copies of an array share. The elements stand directly behind it.
+// The block that the copies of an array share. The values stand directly behind it, room for
+// `capacity` of them, and the names behind those, in as much room again, if any element has one.
 struct alignas(8) TArrayData {
     struct tExtras;
 
@@ -36,10 +39,20 @@ struct alignas(8) TArrayData {
     bool unsorted;
     // Whether changes by position may have done so: put a name out of order, or repeated one.
     bool disordered;
+    // Whether the block holds names. Without them every element's name is empty.
+    bool named;
     // What only few arrays have, such as the default element.
     tExtras* extras;
 
-    tNamedValue* elements() { return reinterpret_cast<tNamedValue*>(this + 1); }
+    TValue* values() { return reinterpret_cast<TValue*>(this + 1); }
+    TString* names();
+};
+
+// An element as an array lends it out, valid until the array next changes.
+struct tArrayElement {
+    const TValue& value;
+    // Empty for an element without a name.
+    const TString& name;
 };
 
 // A shared, copy-on-write sequence of values that may have names: a list and a map in one. Adding
@@ -82,10 +95,14 @@ public:
     // What a new element starts as: the default element, or undef.
     TValue newElement() const;
 
-    std::span<const tNamedValue> elements() const;
-    const tNamedValue* begin() const;
-    const tNamedValue* end() const;
-    const tNamedValue& operator[](uint32_t index) const;
+    class tIterator;
+    // The values alone, in the order of the elements.
+    std::span<const TValue> values() const;
+    tIterator begin() const;
+    tIterator end() const;
+    tArrayElement operator[](uint32_t index) const;
+    // Whether any element may have a name. Without one every name is empty.
+    bool hasNames() const { return data && data->named; }
 
     // These two ignore the case of A to Z.
     const TValue* find(const TString& name) const;
@@ -118,6 +135,9 @@ public:
     bool clear() { return removeRange(0, count()); }
 
 private:
+    // The name of every element of an array without names.
+    static const TString noName;
+
     static void destroy(TArrayData* data);
 
     // Where a name is stored, or where it would have to be inserted.
@@ -129,19 +149,50 @@ private:
     tPlace locate(const TString& name) const;
     tPlace bisect(const TString& name) const;
     void chargeForOrder(uint64_t cost) const;
-    TValue* addHashed(tNamedValue element);
+    TValue* addHashed(TValue value, TString name);
     void removeHashed(uint32_t position);
     void markUnsortedFrom(uint32_t position);
     // Notes whether a name that is put at the position keeps the names in order.
     void checkOrderAt(uint32_t position, const TString& name);
     void sort() const;
 
-    // Makes the elements private, with room for `capacity` in all.
-    bool makeRoom(uint64_t capacity);
+    // Makes the elements private, with room for `capacity` in all, and for names if asked.
+    bool makeRoom(uint64_t capacity, bool withNames = false);
     bool makePrivate();
     // Likewise, for a change that moves elements or may break the order of the names.
-    bool prepareByPosition(uint64_t capacity);
-    bool moveToNewBlock(uint64_t capacity);
+    bool prepareByPosition(uint64_t capacity, bool withNames = false);
+    bool moveToNewBlock(uint64_t capacity, bool withNames);
+    bool resizeBlock(uint64_t capacity, bool withNames);
+    bool copyToNewBlock(uint64_t capacity, bool withNames);
+    // For an array that has no block yet.
+    bool startBlock(uint64_t capacity, bool named);
 
     TArrayData* data = nullptr;
+};
+
+// Walks the elements forward, lending each out as a tArrayElement.
+class TArray::tIterator {
+public:
+    using iterator_concept = std::forward_iterator_tag;
+    using iterator_category = std::input_iterator_tag;
+    using value_type = tArrayElement;
+    using difference_type = std::ptrdiff_t;
+
+    tIterator() = default;
+    tIterator(const TValue* value, const TString* name) : value(value), name(name) {}
+
+    tArrayElement operator*() const;
+    tIterator& operator++();
+    tIterator operator++(int)
+    {
+        const tIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const tIterator& other) const { return value == other.value; }
+
+private:
+    const TValue* value = nullptr;
+    // Null while the array has no names.
+    const TString* name = nullptr;
 };

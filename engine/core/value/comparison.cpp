@@ -20,8 +20,7 @@ int compareTexts(const TValue& left, const TValue& right)
 bool haveEqualElements(const TArray& left, const TArray& right)
 {
     const auto nesting = TNesting::ofArrays();
-    return nesting && std::ranges::equal(left.elements(), right.elements(), &TValue::equals,
-                                         &tNamedValue::value, &tNamedValue::value);
+    return nesting && std::ranges::equal(left.values(), right.values(), &TValue::equals);
 }
 
 // Unrelated types are neither equal nor less, and undef is not even related to itself.

@@ -9,8 +9,8 @@ std::optional<TValue> readPath(TValue current, TArray path)
     const auto nesting = TNesting::ofArrays();
     if (!nesting)
         return std::nullopt;
-    for (const tNamedValue& step : path) {
-        std::optional<TValue> next = current.element(step.value);
+    for (const TValue& step : path.values()) {
+        std::optional<TValue> next = current.element(step);
         if (!next)
             return std::nullopt;
         current = std::move(*next);
@@ -22,7 +22,7 @@ std::optional<TValue> readIndex(const TArray& array, int32_t index)
 {
     if (static_cast<uint32_t>(index) >= array.count())
         return std::nullopt;
-    return array[static_cast<uint32_t>(index)].value;
+    return array.values()[static_cast<uint32_t>(index)];
 }
 
 std::optional<TValue> readThroughObject(TValue object, TValue key)
@@ -39,10 +39,10 @@ class TPath {
 public:
     explicit TPath(const TValue& key)
     {
-        const auto isPlain = [](const tNamedValue& step) { return !mayRunScript(step.value); };
+        const auto isPlain = [](const TValue& step) { return !mayRunScript(step); };
         if (!key.isArray())
-            single.value = key.isString() ? key : key.toInt();
-        else if (std::ranges::all_of(key.asArray().elements(), isPlain))
+            single = key.isString() ? key : key.toInt();
+        else if (std::ranges::all_of(key.asArray().values(), isPlain))
             several = key.asArray();
         else
             valid = flatten(key.asArray());
@@ -52,16 +52,16 @@ public:
     TValue* parentIn(TValue& root) const
     {
         TValue* value = valid ? &root : nullptr;
-        for (const tNamedValue& step : steps().first(steps().size() - 1)) {
+        for (const TValue& step : steps().first(steps().size() - 1)) {
             if (value)
-                value = value->isArray() ? follow(value->asArray(), step.value) : nullptr;
+                value = value->isArray() ? follow(value->asArray(), step) : nullptr;
         }
         return value && value->isArray() ? value : nullptr;
     }
 
     // An array without elements as the key means the value itself.
-    bool isEmpty() const { return valid && several.isEmpty() && single.value.isUndef(); }
-    const TValue& last() const { return steps().back().value; }
+    bool isEmpty() const { return valid && several.isEmpty() && single.isUndef(); }
+    const TValue& last() const { return steps().back(); }
 
     static TValue* follow(TArray& array, const TValue& step)
     {
@@ -70,22 +70,21 @@ public:
     }
 
 private:
-    std::span<const tNamedValue> steps() const
+    std::span<const TValue> steps() const
     {
-        return several.isEmpty() ? std::span(&single, 1) : several.elements();
+        return several.isEmpty() ? std::span(&single, 1) : several.values();
     }
 
     bool flatten(TArray keys)
     {
         const auto nesting = TNesting::ofArrays();
-        return nesting && std::ranges::all_of(keys.elements(), [this](const tNamedValue& step) {
-                   const TValue& key = step.value;
+        return nesting && std::ranges::all_of(keys.values(), [this](const TValue& key) {
                    return key.isArray() ? flatten(key.asArray())
                                         : several.append(key.isString() ? key : key.toInt());
                });
     }
 
-    tNamedValue single;
+    TValue single;
     TArray several;
     bool valid = true;
 };

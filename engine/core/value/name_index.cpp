@@ -32,21 +32,20 @@ uint32_t hashOf(std::u16string_view name)
 
 } // namespace
 
-void TNameIndex::build(std::span<const tNamedValue> elements)
+void TNameIndex::build(std::span<const TString> names)
 {
-    const auto count = static_cast<uint32_t>(elements.size());
+    const auto count = static_cast<uint32_t>(names.size());
     if (!resize(count))
         return;
     for (uint32_t position = 0; position < count; ++position)
-        insert({hashOf(elements[position].name), position});
+        insert({hashOf(names[position]), position});
 }
 
-std::optional<uint32_t> TNameIndex::find(const tNamedValue* elements,
-                                         std::u16string_view name) const
+std::optional<uint32_t> TNameIndex::find(const TString* names, std::u16string_view name) const
 {
     const uint32_t hash = hashOf(name);
     for (uint32_t at = hash & mask; slots[at].position != vacant; at = next(at)) {
-        if (slots[at].hash == hash && elements[slots[at].position].name.equals(name))
+        if (slots[at].hash == hash && names[slots[at].position].equals(name))
             return slots[at].position;
     }
     return std::nullopt;

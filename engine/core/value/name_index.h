@@ -10,10 +10,10 @@ class TNameIndex {
 public:
     bool isBuilt() const { return slots != nullptr; }
     // Stays unbuilt when memory runs out.
-    void build(std::span<const tNamedValue> elements);
+    void build(std::span<const TString> names);
     void discard() { slots.reset(); }
 
-    std::optional<uint32_t> find(const tNamedValue* elements, std::u16string_view name) const;
+    std::optional<uint32_t> find(const TString* names, std::u16string_view name) const;
     // The position is the one behind the last. False when memory runs out.
     bool add(std::u16string_view name, uint32_t position);
     void move(std::u16string_view name, uint32_t from, uint32_t to);

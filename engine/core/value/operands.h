@@ -55,8 +55,8 @@ TValue mapElements(TArray source, Operation operation)
     TArray results;
     if (!results.reserve(source.count()))
         return {};
-    for (const tNamedValue& element : source)
-        results.append(operation(element.value, results.count()));
+    for (const TValue& element : source.values())
+        results.append(operation(element, results.count()));
     return results;
 }
 

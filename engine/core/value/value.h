@@ -297,7 +297,7 @@ private:
     uint64_t header;
 };
 
-// An element of an array.
+// A value with its name, such as an element taken out of an array.
 struct tNamedValue {
     TValue value;
     TString name;

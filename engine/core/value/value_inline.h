@@ -175,28 +175,47 @@ inline TValue TValue::pow(const TValue& left, const TValue& right)
     return calculate(Operator::shiftRight, left, right);
 }
 
-inline std::span<const tNamedValue> TArray::elements() const
+inline TString* TArrayData::names()
+{
+    return reinterpret_cast<TString*>(values() + capacity);
+}
+
+inline std::span<const TValue> TArray::values() const
 {
     if (!data)
         return {};
     if (data->unsorted) [[unlikely]]
         sort();
-    return {data->elements(), data->count};
+    return {data->values(), data->count};
 }
 
-inline const tNamedValue* TArray::begin() const
+inline TArray::tIterator TArray::begin() const
 {
-    return elements().data();
+    const TValue* const first = values().data();
+    return {first, hasNames() ? data->names() : nullptr};
 }
 
-inline const tNamedValue* TArray::end() const
+inline TArray::tIterator TArray::end() const
 {
-    return begin() + count();
+    return {values().data() + count(), nullptr};
 }
 
-inline const tNamedValue& TArray::operator[](uint32_t index) const
+inline tArrayElement TArray::operator[](uint32_t index) const
 {
-    return elements()[index];
+    return {values()[index], hasNames() ? data->names()[index] : noName};
+}
+
+inline tArrayElement TArray::tIterator::operator*() const
+{
+    return {*value, name ? *name : noName};
+}
+
+inline TArray::tIterator& TArray::tIterator::operator++()
+{
+    ++value;
+    if (name)
+        ++name;
+    return *this;
 }
 
 inline TValue* TArray::writableValue(uint32_t index)
@@ -205,5 +224,5 @@ inline TValue* TArray::writableValue(uint32_t index)
         return nullptr;
     if (data->unsorted) [[unlikely]]
         sort();
-    return &data->elements()[index].value;
+    return &data->values()[index];
 }

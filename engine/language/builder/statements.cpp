@@ -16,11 +16,11 @@ constexpr size_t stackPerLevel = underAddressSanitizer ? 1536 : 384;
 // What building one more level may take.
 constexpr uintptr_t buildingReserve = 32 * 1024;
 
-std::span<const tNamedValue> enumMembersOf(const tDeclaration& declaration)
+TArray enumMembersOf(const tDeclaration& declaration)
 {
     if (!declaration.flags.has(MemberFlag::enumerated))
         return {};
-    return declaration.initializer->value.asArray().elements();
+    return declaration.initializer->value.asArray();
 }
 
 } // namespace
@@ -369,7 +369,7 @@ std::unique_ptr<TExpDim> TBuilder::buildDeclaration(const tDeclaration& declarat
 
 uint32_t TBuilder::declareMember(const tDeclaration& declaration)
 {
-    for (const tNamedValue& member : enumMembersOf(declaration))
+    for (const tArrayElement& member : enumMembersOf(declaration))
         type->memberLayout.add(member.name, TLayout::Kind::enumMember);
     return type->memberLayout.add(declaration.name, TLayout::Kind::variable);
 }

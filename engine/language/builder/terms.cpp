@@ -254,8 +254,8 @@ TArguments TBuilder::buildArguments(const tTerm* arguments)
 
     TExpTermList separate;
     if (isFoldedList(*arguments)) {
-        for (const tNamedValue& element : arguments->value.asArray())
-            separate.push_back(makeConstant(arguments->position, element.value));
+        for (const TValue& element : arguments->value.asArray().values())
+            separate.push_back(makeConstant(arguments->position, element));
         return TArguments(std::move(separate), buildTerm(*arguments));
     }
     separate.push_back(buildTerm(*arguments));

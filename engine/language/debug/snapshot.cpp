@@ -73,7 +73,7 @@ std::optional<TValue> findLocal(const tDebugFrame& shown, std::u16string_view na
             return value;
         if (!declaration.flags.has(MemberFlag::enumerated))
             continue;
-        for (const tNamedValue& member : value.asArray()) {
+        for (const tArrayElement& member : value.asArray()) {
             if (compareFoldedNames(member.name, name) == 0)
                 return member.value;
         }

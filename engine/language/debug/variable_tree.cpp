@@ -29,7 +29,7 @@ bool fitsInto(int64_t& budget, const TValue& value)
     const auto nesting = TNesting::ofArrays();
     if (!value.isArray() || !nesting)
         return budget >= 0;
-    return std::ranges::all_of(value.asArray(), [&](const tNamedValue& element) {
+    return std::ranges::all_of(value.asArray(), [&](const tArrayElement& element) {
         budget -= leastElementSize + element.name.length() * sizeof(char16_t);
         return fitsInto(budget, element.value);
     });

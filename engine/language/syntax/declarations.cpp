@@ -22,7 +22,7 @@ void TDeclarations::declareEnumMembers(const tMember& enumeration)
         return;
     const auto flags = MemberFlag::declared | MemberFlag::constant | MemberFlag::hasValue |
                        (enumeration.flags & MemberFlag::isPrivate);
-    for (const tNamedValue& element : enumeration.value.asArray()) {
+    for (const tArrayElement& element : enumeration.value.asArray()) {
         if (tMember* earlier = enumMembers.find(element.name)) {
             earlier->value = element.value;
             earlier->flags = flags;

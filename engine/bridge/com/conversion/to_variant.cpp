@@ -45,8 +45,8 @@ TVariant fromArray(const TArray& array)
     if (!nesting)
         return {};
     return makeArray<VARIANT>(VT_VARIANT, array.count(), [&](std::span<VARIANT> elements) {
-        std::ranges::transform(array, elements.begin(), [](const tNamedValue& element) {
-            return comValueToVariant(element.value).detach();
+        std::ranges::transform(array.values(), elements.begin(), [](const TValue& element) {
+            return comValueToVariant(element).detach();
         });
     });
 }

@@ -1,6 +1,7 @@
 #include "tests/engine/core/value/fixtures.h"
 
 #include <random>
+#include <ranges>
 
 namespace {
 
@@ -47,12 +48,87 @@ TEST(Array, GrowsGeometrically)
     TArray array;
     int moves = 0;
     for (int32_t i = 0; i < 200'000; ++i) {
-        const tNamedValue* before = array.begin();
+        const TValue* before = array.values().data();
         ASSERT_TRUE(array.append(i));
-        moves += array.begin() != before;
+        moves += array.values().data() != before;
     }
     EXPECT_LT(moves, 50);
     EXPECT_EQ(array[199'999].value.asInt(), 199'999);
+}
+
+// What an array shows of its names, such as "-,-,x" for two elements without one and one named x.
+std::string namesOf(const TArray& array)
+{
+    std::string names;
+    for (const tArrayElement& element : array)
+        names += (names.empty() ? "" : ",") + (element.name.isEmpty() ? "-" : narrow(element.name));
+    return names;
+}
+
+bool holdsCounting(const TArray& array, int32_t first, uint32_t count)
+{
+    return array.count() == count &&
+           std::ranges::equal(array.values(), std::views::iota(first, first + int32_t(count)), {},
+                              &TValue::asInt);
+}
+
+TEST(Array, HoldsNamesOnlyOnceAnElementHasOne)
+{
+    // Past the pool's blocks, so that the names are added to a block of the heap.
+    TArray array;
+    for (int32_t i = 0; i < 40; ++i)
+        ASSERT_TRUE(array.append(i));
+    EXPECT_FALSE(array.hasNames());
+    EXPECT_TRUE(array.setName(3, {}));
+    EXPECT_FALSE(array.hasNames());
+
+    const TArray plain = array;
+    ASSERT_TRUE(array.setName(39, u"last"));
+    EXPECT_EQ(array.insertOrAssign(u"first", 40)->asInt(), 40);
+    EXPECT_TRUE(array.hasNames());
+    std::string unnamed;
+    for (int i = 0; i < 39; ++i)
+        unnamed += "-,";
+    EXPECT_EQ(namesOf(array), unnamed + "first,last");
+    EXPECT_EQ(array.find(u"LAST")->asInt(), 39);
+    EXPECT_EQ(array[38].value.asInt(), 38);
+
+    // The copy that was shared before the names came keeps its own elements, without names.
+    EXPECT_FALSE(plain.hasNames());
+    EXPECT_TRUE(holdsCounting(plain, 0, 40));
+    EXPECT_EQ(plain.find(u"last"), nullptr);
+
+    // Growth moves the names along with the values.
+    for (int32_t i = 41; i < 3000; ++i)
+        ASSERT_TRUE(array.append(i, u"n" + TString::fromInt(i)));
+    EXPECT_EQ(array.find(u"n2999")->asInt(), 2999);
+    EXPECT_EQ(array[40].name, u"last");
+    EXPECT_EQ(array[2999].name, u"n2999");
+
+    EXPECT_TRUE(array.clear());
+    EXPECT_FALSE(array.hasNames());
+    ASSERT_TRUE(array.append(7));
+    EXPECT_EQ(namesOf(array), "-");
+}
+
+TEST(Array, ACopyLeavesNamesBehindThatAreAllEmpty)
+{
+    TArray named;
+    ASSERT_TRUE(named.append(1, u"a"));
+    ASSERT_TRUE(named.append(2, u"b"));
+    TArray copy = named;
+    ASSERT_TRUE(copy.setName(0, {}));
+    EXPECT_EQ(namesOf(named), "a,b");
+    EXPECT_EQ(namesOf(copy), "-,b");
+
+    ASSERT_TRUE(copy.setName(1, {}));
+    TArray plain = copy;
+    ASSERT_TRUE(plain.append(3));
+    EXPECT_FALSE(plain.hasNames());
+    EXPECT_TRUE(copy.hasNames());
+    EXPECT_TRUE(holdsCounting(plain, 1, 3));
+    EXPECT_EQ(namesOf(plain), "-,-,-");
+    EXPECT_EQ(namesOf(named), "a,b");
 }
 
 TEST(Array, TypedElementsConvertAndAFixedSizeHolds)
@@ -210,7 +286,7 @@ struct tModel {
 
     bool matches(const TArray& array) const
     {
-        return std::ranges::equal(elements, array.elements(), [](auto& mine, auto& theirs) {
+        return std::ranges::equal(elements, array, [](auto& mine, auto theirs) {
             return theirs.name == mine.first && theirs.value.asInt() == mine.second;
         });
     }
