@@ -75,6 +75,8 @@ inline void TValue::assign(const TValue& source)
 
 [[gnu::always_inline]] inline bool TValue::equals(const TValue& other) const
 {
+    if (isInt() && other.isInt()) [[likely]]
+        return bits == other.bits;
     if (areWords(*this, other))
         return bits == other.bits;
     if (isFloatWithInt(*this, other))
@@ -84,6 +86,8 @@ inline void TValue::assign(const TValue& source)
 
 [[gnu::always_inline]] inline bool TValue::compare(const TValue& other) const
 {
+    if (isInt() && other.isInt()) [[likely]]
+        return asInt() < other.asInt();
     if (areWords(*this, other))
         return isInt() || other.isInt() ? asInt() < other.asInt() : asUInt() < other.asUInt();
     if (isFloatWithInt(*this, other))
@@ -100,11 +104,16 @@ template <Operator code, typename Operation>
     return {std::min(left.type(), right.type()), Operation()(left.asUInt(), right.asUInt())};
 }
 
+// Two ints and two floats, the commonest pairs by far, are told apart by one comparison of types.
 template <Operator code, typename Operation>
 [[gnu::always_inline]] inline TValue TValue::onNumbers(const TValue& left, const TValue& right)
 {
-    if (left.isFloat() && right.isFloat())
-        return Operation()(left.asFloat(), right.asFloat());
+    if (left.type() == right.type()) [[likely]] {
+        if (left.isInt())
+            return {TValueType::int32, Operation()(left.asUInt(), right.asUInt())};
+        if (left.isFloat())
+            return Operation()(left.asFloat(), right.asFloat());
+    }
     if (isFloatWithInt(left, right))
         return Operation()(left.toFloat(), right.toFloat());
     return onWords<code, Operation>(left, right);
