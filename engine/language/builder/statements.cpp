@@ -349,8 +349,7 @@ std::unique_ptr<TExpDim> TBuilder::buildDeclaration(const tDeclaration& declarat
                                       ? buildInitializer(*declaration.initializer, declaration.name)
                                       : nullptr;
     const auto make = [&](TExpDim::Home home, uint32_t slot) {
-        return std::make_unique<TExpDim>(declaration, std::move(initializer), std::move(size), home,
-                                         slot);
+        return TExpDim::make(declaration, std::move(initializer), std::move(size), home, slot);
     };
 
     if (!block)
