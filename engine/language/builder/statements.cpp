@@ -153,6 +153,8 @@ void TBuilder::buildParameters(const tFunction& function)
                           std::ranges::none_of(function.parameters, [](const tDeclaration& one) {
                               return one.size != nullptr;
                           });
+    code->hasStrictParameter = std::ranges::any_of(
+        code->parameters, [](const TExpFunction::tParameter& one) { return one.blank.isStrict(); });
     if (nodes.size() == 1)
         code->parameterList = std::move(nodes.front());
     else if (!nodes.empty())

@@ -57,15 +57,22 @@ template <typename Bind>
         frame.popTo(0);
 
     const uint32_t given = frame.declared;
-    for (uint32_t i = 0; i < given; ++i) {
-        TValue& local = frame.locals[i];
-        if (parameters[i].blank.isStrict())
-            local.assign(std::exchange(local, parameters[i].blank));
-        else
-            local.setStrict(false);
+    if (hasStrictParameter) [[unlikely]] {
+        for (uint32_t i = 0; i < given; ++i) {
+            TValue& local = frame.locals[i];
+            if (parameters[i].blank.isStrict())
+                local.assign(std::exchange(local, parameters[i].blank));
+            else
+                local.setStrict(false);
+        }
+    } else {
+        for (uint32_t i = 0; i < given; ++i)
+            frame.locals[i].setStrict(false);
     }
-    for (size_t i = given; i < parameters.size() && !frame.failed(); ++i)
-        parameters[i].declaration->execute(frame);
+    if (given < parameters.size()) [[unlikely]] {
+        for (size_t i = given; i < parameters.size() && !frame.failed(); ++i)
+            parameters[i].declaration->execute(frame);
+    }
 }
 
 TValue TExpFunction::callDirectly(tFrame& frame, const tSourcePos& position) const

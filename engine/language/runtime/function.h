@@ -110,6 +110,8 @@ private:
     const TExpClass& owner;
     const Kind functionKind;
     bool bindsDirectly = false;
+    // Whether a parameter has a type, to which its argument has to be converted.
+    bool hasStrictParameter = false;
     uint32_t localCount = 1;
     uint32_t resultSlot = 0;
     // The bytes of stack that the deepest of its terms takes.
