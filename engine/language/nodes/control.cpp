@@ -59,6 +59,30 @@ private:
     const TExpScopePointer body;
 };
 
+// An `if` with one `else`, which stands in for TExpIf with two branches.
+class TExpIfElse final : public IExpression {
+public:
+    TExpIfElse(const tSourcePos& position, tExpBranch branch, TExpScopePointer otherwise)
+        : IExpression(position), condition(std::move(branch.term)), body(std::move(branch.body)),
+          otherwise(std::move(otherwise))
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        const bool holds = condition->test(frame);
+        if (frame.failed()) [[unlikely]]
+            return;
+        (holds ? body : otherwise)->execute(frame);
+    }
+
+    TExpScopeList blocks() const override { return {body.get(), otherwise.get()}; }
+
+private:
+    const TExpTermPointer condition;
+    const TExpScopePointer body;
+    const TExpScopePointer otherwise;
+};
+
 // A statement that `break` leaves.
 class TExpLoop : public IExpression {
 public:
@@ -385,6 +409,10 @@ TExpressionPointer makeIf(const tSourcePos& position, std::vector<tExpBranch> br
 {
     if (branches.size() == 1 && branches.front().term)
         return std::make_unique<TExpIfThen>(position, std::move(branches.front()));
+    if (branches.size() == 2 && branches[0].term && !branches[1].term) {
+        return std::make_unique<TExpIfElse>(position, std::move(branches[0]),
+                                            std::move(branches[1].body));
+    }
     return std::make_unique<TExpIf>(position, std::move(branches));
 }
 
