@@ -75,9 +75,15 @@ template <typename Bind>
     }
 }
 
-TValue TExpFunction::callDirectly(tFrame& frame, const tSourcePos& position) const
+[[gnu::always_inline]] inline TValue TExpFunction::runPushed(tFrame& frame,
+                                                             const tSourcePos& position) const
 {
     return enter(frame, position, [&] { bindPushedArguments(frame); });
+}
+
+TValue TExpFunction::callDirectly(tFrame& frame, const tSourcePos& position) const
+{
+    return runPushed(frame, position);
 }
 
 TValue TExpFunction::callDirectly(tFrame& caller, const tCallee& callee,
@@ -163,12 +169,21 @@ TValue TExpFunction::fireEvent(tCallContext& context, tBinding source, const TVa
 
 // The general search asks the owner, its foreign base, the global object and then the classes
 // named by `using`; only the first and the third are remembered.
-const TExpFunction::tHandler* TExpFunction::findHandler(const TScript& script,
-                                                        const TExpClass& ownerClass,
-                                                        const TString& memberName) const
+[[gnu::always_inline]] inline const TExpFunction::tHandler*
+TExpFunction::findHandler(const TScript& script, const TExpClass& ownerClass,
+                          const TString& memberName) const
 {
     if (const tHandler* known = handlers.find(tHandlerProbe{&ownerClass, memberName.view()}))
+        [[likely]] {
         return known;
+    }
+    return learnHandler(script, ownerClass, memberName);
+}
+
+[[gnu::noinline]] const TExpFunction::tHandler*
+TExpFunction::learnHandler(const TScript& script, const TExpClass& ownerClass,
+                           const TString& memberName) const
+{
     if (ownerClass.script() != &script)
         return nullptr;
     const TString name = eventHandlerName(memberName, listing.name);
@@ -229,7 +244,7 @@ TValue TExpFunction::fireDirectly(tFrame& caller, const tCallee& callee,
     const TObjectPointer held = receivingObject.holdFor(context.script.get());
     TObjectScript& owner = handler->isGlobal ? context.script->globalObject() : receivingObject;
     target = {handler->function, owner.binding()};
-    return handler->function->callDirectly(frame, nowhere);
+    return handler->function->runPushed(frame, nowhere);
 }
 
 } // namespace Korvane

@@ -76,6 +76,7 @@ private:
     template <typename Bind>
     TValue enter(tFrame& frame, const tSourcePos& position, Bind bindArguments) const;
     void bindPushedArguments(tFrame& frame) const;
+    TValue runPushed(tFrame& frame, const tSourcePos& position) const;
     TValue callAsProperty(tCallContext& context, tBinding object, const TValue& arguments,
                           const tSourcePos& position) const;
     TValue fireEvent(tCallContext& context, tBinding source, const TValue& arguments,
@@ -106,6 +107,8 @@ private:
     // Null if the general search has to find it.
     const tHandler* findHandler(const TScript& script, const TExpClass& ownerClass,
                                 const TString& memberName) const;
+    const tHandler* learnHandler(const TScript& script, const TExpClass& ownerClass,
+                                 const TString& memberName) const;
 
     const TExpClass& owner;
     const Kind functionKind;
