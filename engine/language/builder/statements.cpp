@@ -149,10 +149,11 @@ void TBuilder::buildParameters(const tFunction& function)
         code->parameters.push_back({node->blank(), node.get()});
         nodes.push_back(std::move(node));
     }
-    code->bindsDirectly = block->nextSlot() == nodes.size() &&
-                          std::ranges::none_of(function.parameters, [](const tDeclaration& one) {
-                              return one.size != nullptr;
-                          });
+    const bool bindsDirectly =
+        block->nextSlot() == nodes.size() &&
+        std::ranges::none_of(function.parameters,
+                             [](const tDeclaration& one) { return one.size != nullptr; });
+    code->directParameters = bindsDirectly ? static_cast<int32_t>(nodes.size()) : -1;
     code->hasStrictParameter = std::ranges::any_of(
         code->parameters, [](const TExpFunction::tParameter& one) { return one.blank.isStrict(); });
     if (nodes.size() == 1)

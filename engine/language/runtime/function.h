@@ -47,7 +47,8 @@ public:
     bool takesDirectly(size_t count) const
     {
         // A lone argument is spread over several parameters if it is an array.
-        return bindsDirectly && (count == 1 ? parameters.size() == 1 : count <= parameters.size());
+        return count == 1 ? directParameters == 1
+                          : static_cast<int64_t>(count) <= static_cast<int64_t>(directParameters);
     }
 
     // Runs the function in a frame onto which such arguments have been pushed.
@@ -112,7 +113,8 @@ private:
 
     const TExpClass& owner;
     const Kind functionKind;
-    bool bindsDirectly = false;
+    // The number of parameters if they bind plainly, else -1.
+    int32_t directParameters = -1;
     // Whether a parameter has a type, to which its argument has to be converted.
     bool hasStrictParameter = false;
     uint32_t localCount = 1;
