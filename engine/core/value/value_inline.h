@@ -55,8 +55,14 @@ TValue::TValue(TUnknownPointerT<T> held) : TValue(TValueType::object, 0, counted
         releasePayload(type(), handle);
 }
 
-inline void TValue::assign(const TValue& source)
+[[gnu::always_inline]] inline void TValue::assign(const TValue& source)
 {
+    // A number or other uncounted content over a plain variable is just its two words.
+    if (!((header | source.header) & (strictBit | countedBit))) [[likely]] {
+        bits = source.bits;
+        header = source.header;
+        return;
+    }
     assign(TValue(source));
 }
 
