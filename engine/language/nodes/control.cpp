@@ -243,12 +243,13 @@ public:
         if (declaration)
             declaration->execute(frame);
         const uint32_t firstOfRound = frame.declared;
-        while (!frame.failed() && holds(frame)) {
-            body->runStatements(frame);
-            frame.popTo(firstOfRound);
-            if (!goesOn(frame))
-                break;
-            advance(frame);
+        if (!frame.failed()) {
+            while (holds(frame)) {
+                body->runStatements(frame);
+                frame.popTo(firstOfRound);
+                if (!goesOn(frame) || !advance(frame))
+                    break;
+            }
         }
         frame.popTo(body->firstSlot);
         leave(frame);
@@ -266,15 +267,17 @@ private:
         return TExpLoop::holds(*condition, frame);
     }
 
-    // Ints wrap, as the step itself would make them.
-    void advance(tFrame& frame) const
+    // Ints wrap, as the step itself would make them. False if the step has failed.
+    bool advance(tFrame& frame) const
     {
         TValue& value = frame.locals[counter];
         uint32_t added = 0;
-        if (increment.amount(frame, added) && value.isInt()) [[likely]]
+        if (increment.amount(frame, added) && value.isInt()) [[likely]] {
             value.assign(TValue(static_cast<int32_t>(value.asUInt() + added)));
-        else
-            step->execute(frame);
+            return true;
+        }
+        step->execute(frame);
+        return !frame.failed();
     }
 
     const TExpTermPointer declaration;
