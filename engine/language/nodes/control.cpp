@@ -273,7 +273,7 @@ private:
         TValue& value = frame.locals[counter];
         uint32_t added = 0;
         if (increment.amount(frame, added) && value.isInt()) [[likely]] {
-            value.assign(TValue(static_cast<int32_t>(value.asUInt() + added)));
+            value.addToInt(added);
             return true;
         }
         step->execute(frame);
