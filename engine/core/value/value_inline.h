@@ -68,7 +68,10 @@ TValue::TValue(TUnknownPointerT<T> held) : TValue(TValueType::object, 0, counted
 
 [[gnu::always_inline]] inline void TValue::assign(TValue&& source)
 {
-    if (!isStrict()) {
+    if (!((header | source.header) & (strictBit | countedBit))) [[likely]] {
+        bits = source.bits;
+        header = source.header;
+    } else if (!isStrict()) {
         source.header &= ~strictBit;
         *this = std::move(source);
     } else if (type() == source.type() && isNumeric()) {
