@@ -75,6 +75,7 @@ private:
     TExpressionPointer buildLoopWithHeader(const tStatement& statement);
     std::optional<tCounting> findCounting(const tStatement& statement) const;
     std::vector<tExpBranch> buildBranches(const std::vector<tBranch>& branches);
+    TExpressionPointer buildIfComparison(const tStatement& statement);
     TExpTermPointer buildDeclarations(std::span<const tDeclaration> declarations,
                                       const tSourcePos& position);
     std::unique_ptr<TExpDim> buildDeclaration(const tDeclaration& declaration);

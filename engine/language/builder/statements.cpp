@@ -23,6 +23,22 @@ std::span<const tNamedValue> enumMembersOf(const tDeclaration& declaration)
     return declaration.initializer->value.asArray().elements();
 }
 
+// The operators that makeIfComparison() takes.
+bool isComparison(TermKind kind)
+{
+    switch (kind) {
+    case TermKind::equal:
+    case TermKind::notEqual:
+    case TermKind::less:
+    case TermKind::greater:
+    case TermKind::lessEqual:
+    case TermKind::greaterEqual:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 TBuilder::TLevel::TLevel(TBuilder& builder, uint32_t weight) : builder(builder), weight(weight)
@@ -214,6 +230,8 @@ TExpressionPointer TBuilder::buildStatement(const tStatement& statement)
     case StatementKind::block:
         return buildBlock(*statement.body);
     case StatementKind::ifChain:
+        if (TExpressionPointer comparing = buildIfComparison(statement))
+            return comparing;
         return makeIf(position, buildBranches(statement.branches));
     case StatementKind::whileLoop:
     case StatementKind::doLoop:
@@ -321,6 +339,31 @@ std::optional<tCounting> TBuilder::findCounting(const tStatement& statement) con
         return std::nullopt;
     }
     return findPlainLocal(*step.right) == counter ? std::optional(counting) : std::nullopt;
+}
+
+// An `if` over a comparison, with at most one `else`; null for any other chain.
+TExpressionPointer TBuilder::buildIfComparison(const tStatement& statement)
+{
+    const std::vector<tBranch>& branches = statement.branches;
+    const bool hasOneElse = branches.size() == 2 && !branches[1].term;
+    if ((branches.size() != 1 && !hasOneElse) || !branches[0].term)
+        return nullptr;
+    const tTerm& test = *branches[0].term;
+    if (!isComparison(test.kind) || !test.left)
+        return nullptr;
+    tOperand left, right;
+    {
+        // The comparison's node is left out, not its level.
+        const TLevel level(*this, 1);
+        if (ranOutOfStack)
+            return nullptr;
+        left = buildOperand(*test.left);
+        right = buildOperand(*test.right);
+    }
+    TExpScopePointer body = buildBlock(branches[0].body);
+    TExpScopePointer otherwise = hasOneElse ? buildBlock(branches[1].body) : nullptr;
+    return makeIfComparison(statement.position, test.kind, std::move(left), std::move(right),
+                            std::move(body), std::move(otherwise));
 }
 
 std::vector<tExpBranch> TBuilder::buildBranches(const std::vector<tBranch>& branches)

@@ -1,6 +1,6 @@
 #include "engine/language/nodes/control.h"
 
-#include "engine/language/nodes/operand.h"
+#include "engine/language/nodes/operations.h"
 
 #include <functional>
 
@@ -79,6 +79,42 @@ public:
 
 private:
     const TExpTermPointer condition;
+    const TExpScopePointer body;
+    const TExpScopePointer otherwise;
+};
+
+// An `if` over a comparison of two operands, with or without one `else`, which stands in for
+// TExpIfThen or TExpIfElse over the comparison's node.
+template <typename Comparison, typename Left, typename Right>
+class TExpIfComparison final : public IExpression {
+public:
+    TExpIfComparison(const tSourcePos& position, Left left, Right right, TExpScopePointer body,
+                     TExpScopePointer otherwise)
+        : IExpression(position), left(std::move(left)), right(std::move(right)),
+          body(std::move(body)), otherwise(std::move(otherwise))
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        const bool holds = tInOrder<Comparison>::apply(frame, left, right);
+        if (frame.failed()) [[unlikely]]
+            return;
+        if (holds)
+            body->execute(frame);
+        else if (otherwise)
+            otherwise->execute(frame);
+    }
+
+    TExpScopeList blocks() const override
+    {
+        if (otherwise)
+            return {body.get(), otherwise.get()};
+        return {body.get()};
+    }
+
+private:
+    const Left left;
+    const Right right;
     const TExpScopePointer body;
     const TExpScopePointer otherwise;
 };
@@ -417,6 +453,35 @@ TExpressionPointer makeIf(const tSourcePos& position, std::vector<tExpBranch> br
                                             std::move(branches[1].body));
     }
     return std::make_unique<TExpIf>(position, std::move(branches));
+}
+
+TExpressionPointer makeIfComparison(const tSourcePos& position, TermKind comparison, tOperand left,
+                                    tOperand right, TExpScopePointer body,
+                                    TExpScopePointer otherwise)
+{
+    const auto make = [&]<typename Comparison>(Comparison) {
+        return std::visit(
+            [&]<typename Left, typename Right>(Left& first, Right& second) -> TExpressionPointer {
+                return std::make_unique<TExpIfComparison<Comparison, Left, Right>>(
+                    position, std::move(first), std::move(second), std::move(body),
+                    std::move(otherwise));
+            },
+            left, right);
+    };
+    switch (comparison) {
+    case TermKind::equal:
+        return make(tEqual());
+    case TermKind::notEqual:
+        return make(tNotEqual());
+    case TermKind::less:
+        return make(tLess());
+    case TermKind::greater:
+        return make(tGreater());
+    case TermKind::lessEqual:
+        return make(tLessEqual());
+    default:
+        return make(tGreaterEqual());
+    }
 }
 
 TExpressionPointer makeSwitch(const tSourcePos& position, TExpTermPointer subject,
