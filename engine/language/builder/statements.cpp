@@ -235,6 +235,8 @@ TExpressionPointer TBuilder::buildStatement(const tStatement& statement)
         return makeIf(position, buildBranches(statement.branches));
     case StatementKind::whileLoop:
     case StatementKind::doLoop:
+        if (TExpressionPointer comparing = buildWhileComparison(statement))
+            return comparing;
         return makeWhile(position, buildOptional(statement.term), buildBlock(*statement.body),
                          statement.kind == StatementKind::whileLoop);
     case StatementKind::switchCases:
@@ -341,25 +343,43 @@ std::optional<tCounting> TBuilder::findCounting(const tStatement& statement) con
     return findPlainLocal(*step.right) == counter ? std::optional(counting) : std::nullopt;
 }
 
+// The operands of a comparison that a statement tests, without the comparison's node. Nothing if
+// the term is no comparison of two operands.
+std::optional<std::pair<tOperand, tOperand>> TBuilder::buildComparedOperands(const tTerm* test)
+{
+    if (!test || !isComparison(test->kind) || !test->left)
+        return std::nullopt;
+    // The comparison's node is left out, not its level.
+    const TLevel level(*this, 1);
+    if (ranOutOfStack)
+        return std::nullopt;
+    tOperand left = buildOperand(*test->left);
+    return std::pair(std::move(left), buildOperand(*test->right));
+}
+
+TExpressionPointer TBuilder::buildWhileComparison(const tStatement& statement)
+{
+    auto operands = buildComparedOperands(statement.term.get());
+    if (!operands)
+        return nullptr;
+    auto& [left, right] = *operands;
+    return makeWhileComparison(statement.position, statement.term->kind, std::move(left),
+                               std::move(right), buildBlock(*statement.body),
+                               statement.kind == StatementKind::whileLoop);
+}
+
 // An `if` over a comparison, with at most one `else`; null for any other chain.
 TExpressionPointer TBuilder::buildIfComparison(const tStatement& statement)
 {
     const std::vector<tBranch>& branches = statement.branches;
     const bool hasOneElse = branches.size() == 2 && !branches[1].term;
-    if ((branches.size() != 1 && !hasOneElse) || !branches[0].term)
+    if (branches.size() != 1 && !hasOneElse)
         return nullptr;
+    auto operands = buildComparedOperands(branches[0].term.get());
+    if (!operands)
+        return nullptr;
+    auto& [left, right] = *operands;
     const tTerm& test = *branches[0].term;
-    if (!isComparison(test.kind) || !test.left)
-        return nullptr;
-    tOperand left, right;
-    {
-        // The comparison's node is left out, not its level.
-        const TLevel level(*this, 1);
-        if (ranOutOfStack)
-            return nullptr;
-        left = buildOperand(*test.left);
-        right = buildOperand(*test.right);
-    }
     TExpScopePointer body = buildBlock(branches[0].body);
     TExpScopePointer otherwise = hasOneElse ? buildBlock(branches[1].body) : nullptr;
     return makeIfComparison(statement.position, test.kind, std::move(left), std::move(right),

@@ -202,6 +202,41 @@ private:
     const bool testsFirst;
 };
 
+// A `while` or `do` loop over a comparison of two operands, which stands in for TExpWhile over the
+// comparison's node.
+template <typename Comparison, typename Left, typename Right>
+class TExpWhileComparison final : public TExpLoop {
+public:
+    TExpWhileComparison(const tSourcePos& position, Left left, Right right, TExpScopePointer body,
+                        bool testsFirst)
+        : TExpLoop(position), left(std::move(left)), right(std::move(right)), body(std::move(body)),
+          testsFirst(testsFirst)
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        if (!testsFirst || holds(frame)) {
+            do
+                body->execute(frame);
+            while (goesOn(frame) && holds(frame));
+        }
+        leave(frame);
+    }
+
+    TExpScopeList blocks() const override { return {body.get()}; }
+
+private:
+    bool holds(tFrame& frame) const
+    {
+        return tInOrder<Comparison>::apply(frame, left, right) && !frame.failed();
+    }
+
+    const Left left;
+    const Right right;
+    const TExpScopePointer body;
+    const bool testsFirst;
+};
+
 class TExpFor final : public TExpLoop {
 public:
     TExpFor(const tSourcePos& position, TExpTermPointer declaration, TExpTermPointer condition,
@@ -455,11 +490,31 @@ TExpressionPointer makeIf(const tSourcePos& position, std::vector<tExpBranch> br
     return std::make_unique<TExpIf>(position, std::move(branches));
 }
 
+// Calls `use` with the operation of a comparison.
+template <typename Use>
+TExpressionPointer withComparison(TermKind comparison, Use use)
+{
+    switch (comparison) {
+    case TermKind::equal:
+        return use(tEqual());
+    case TermKind::notEqual:
+        return use(tNotEqual());
+    case TermKind::less:
+        return use(tLess());
+    case TermKind::greater:
+        return use(tGreater());
+    case TermKind::lessEqual:
+        return use(tLessEqual());
+    default:
+        return use(tGreaterEqual());
+    }
+}
+
 TExpressionPointer makeIfComparison(const tSourcePos& position, TermKind comparison, tOperand left,
                                     tOperand right, TExpScopePointer body,
                                     TExpScopePointer otherwise)
 {
-    const auto make = [&]<typename Comparison>(Comparison) {
+    return withComparison(comparison, [&]<typename Comparison>(Comparison) {
         return std::visit(
             [&]<typename Left, typename Right>(Left& first, Right& second) -> TExpressionPointer {
                 return std::make_unique<TExpIfComparison<Comparison, Left, Right>>(
@@ -467,21 +522,21 @@ TExpressionPointer makeIfComparison(const tSourcePos& position, TermKind compari
                     std::move(otherwise));
             },
             left, right);
-    };
-    switch (comparison) {
-    case TermKind::equal:
-        return make(tEqual());
-    case TermKind::notEqual:
-        return make(tNotEqual());
-    case TermKind::less:
-        return make(tLess());
-    case TermKind::greater:
-        return make(tGreater());
-    case TermKind::lessEqual:
-        return make(tLessEqual());
-    default:
-        return make(tGreaterEqual());
-    }
+    });
+}
+
+TExpressionPointer makeWhileComparison(const tSourcePos& position, TermKind comparison,
+                                       tOperand left, tOperand right, TExpScopePointer body,
+                                       bool testsFirst)
+{
+    return withComparison(comparison, [&]<typename Comparison>(Comparison) {
+        return std::visit(
+            [&]<typename Left, typename Right>(Left& first, Right& second) -> TExpressionPointer {
+                return std::make_unique<TExpWhileComparison<Comparison, Left, Right>>(
+                    position, std::move(first), std::move(second), std::move(body), testsFirst);
+            },
+            left, right);
+    });
 }
 
 TExpressionPointer makeSwitch(const tSourcePos& position, TExpTermPointer subject,

@@ -26,6 +26,10 @@ TExpressionPointer makeSwitch(const tSourcePos& position, TExpTermPointer subjec
 
 TExpressionPointer makeWhile(const tSourcePos& position, TExpTermPointer condition,
                              TExpScopePointer body, bool testsFirst);
+// A loop over a comparison, which stands in for makeWhile() over a node of the comparison.
+TExpressionPointer makeWhileComparison(const tSourcePos& position, TermKind comparison,
+                                       tOperand left, tOperand right, TExpScopePointer body,
+                                       bool testsFirst);
 
 // In these two the header belongs to the body's block. Any term may be null.
 TExpressionPointer makeFor(const tSourcePos& position, TExpTermPointer declaration,
