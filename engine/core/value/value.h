@@ -161,6 +161,13 @@ public:
     void setBuffer(TBuffer bytes) { set(std::move(bytes)); }
     void setObject(TUnknown* held) { set(held); }
 
+    // For an int: becomes the sum in the wrapping arithmetic of ints, exactly as assigning the sum
+    // would make it. It keeps its strictness and loses the other flags.
+    void addToInt(uint32_t amount)
+    {
+        bits = static_cast<uint32_t>(asUInt() + amount);
+        header = static_cast<uint64_t>(TValueType::int32) | (header & strictBit);
+    }
     void setStrict(bool strict) { setBit(strictBit, strict); }
     void markUndefined(bool undefined = true) { setBit(undefinedBit, undefined); }
     // A strict value stays strict, and keeps the type that it is given next.

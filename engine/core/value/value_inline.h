@@ -55,14 +55,23 @@ TValue::TValue(TUnknownPointerT<T> held) : TValue(TValueType::object, 0, counted
         releasePayload(type(), handle);
 }
 
-inline void TValue::assign(const TValue& source)
+[[gnu::always_inline]] inline void TValue::assign(const TValue& source)
 {
+    // A number or other uncounted content over a plain variable is just its two words.
+    if (!((header | source.header) & (strictBit | countedBit))) [[likely]] {
+        bits = source.bits;
+        header = source.header;
+        return;
+    }
     assign(TValue(source));
 }
 
 [[gnu::always_inline]] inline void TValue::assign(TValue&& source)
 {
-    if (!isStrict()) {
+    if (!((header | source.header) & (strictBit | countedBit))) [[likely]] {
+        bits = source.bits;
+        header = source.header;
+    } else if (!isStrict()) {
         source.header &= ~strictBit;
         *this = std::move(source);
     } else if (type() == source.type() && isNumeric()) {
@@ -75,6 +84,8 @@ inline void TValue::assign(const TValue& source)
 
 [[gnu::always_inline]] inline bool TValue::equals(const TValue& other) const
 {
+    if (isInt() && other.isInt()) [[likely]]
+        return bits == other.bits;
     if (areWords(*this, other))
         return bits == other.bits;
     if (isFloatWithInt(*this, other))
@@ -84,6 +95,8 @@ inline void TValue::assign(const TValue& source)
 
 [[gnu::always_inline]] inline bool TValue::compare(const TValue& other) const
 {
+    if (isInt() && other.isInt()) [[likely]]
+        return asInt() < other.asInt();
     if (areWords(*this, other))
         return isInt() || other.isInt() ? asInt() < other.asInt() : asUInt() < other.asUInt();
     if (isFloatWithInt(*this, other))
@@ -100,11 +113,16 @@ template <Operator code, typename Operation>
     return {std::min(left.type(), right.type()), Operation()(left.asUInt(), right.asUInt())};
 }
 
+// Two ints and two floats, the commonest pairs by far, are told apart by one comparison of types.
 template <Operator code, typename Operation>
 [[gnu::always_inline]] inline TValue TValue::onNumbers(const TValue& left, const TValue& right)
 {
-    if (left.isFloat() && right.isFloat())
-        return Operation()(left.asFloat(), right.asFloat());
+    if (left.type() == right.type()) [[likely]] {
+        if (left.isInt())
+            return {TValueType::int32, Operation()(left.asUInt(), right.asUInt())};
+        if (left.isFloat())
+            return Operation()(left.asFloat(), right.asFloat());
+    }
     if (isFloatWithInt(left, right))
         return Operation()(left.toFloat(), right.toFloat());
     return onWords<code, Operation>(left, right);

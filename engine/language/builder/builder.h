@@ -75,6 +75,9 @@ private:
     TExpressionPointer buildLoopWithHeader(const tStatement& statement);
     std::optional<tCounting> findCounting(const tStatement& statement) const;
     std::vector<tExpBranch> buildBranches(const std::vector<tBranch>& branches);
+    TExpressionPointer buildIfComparison(const tStatement& statement);
+    TExpressionPointer buildWhileComparison(const tStatement& statement);
+    std::optional<std::pair<tOperand, tOperand>> buildComparedOperands(const tTerm* test);
     TExpTermPointer buildDeclarations(std::span<const tDeclaration> declarations,
                                       const tSourcePos& position);
     std::unique_ptr<TExpDim> buildDeclaration(const tDeclaration& declaration);

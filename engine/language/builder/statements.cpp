@@ -23,6 +23,22 @@ TArray enumMembersOf(const tDeclaration& declaration)
     return declaration.initializer->value.asArray();
 }
 
+// The operators that makeIfComparison() takes.
+bool isComparison(TermKind kind)
+{
+    switch (kind) {
+    case TermKind::equal:
+    case TermKind::notEqual:
+    case TermKind::less:
+    case TermKind::greater:
+    case TermKind::lessEqual:
+    case TermKind::greaterEqual:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 TBuilder::TLevel::TLevel(TBuilder& builder, uint32_t weight) : builder(builder), weight(weight)
@@ -149,10 +165,13 @@ void TBuilder::buildParameters(const tFunction& function)
         code->parameters.push_back({node->blank(), node.get()});
         nodes.push_back(std::move(node));
     }
-    code->bindsDirectly = block->nextSlot() == nodes.size() &&
-                          std::ranges::none_of(function.parameters, [](const tDeclaration& one) {
-                              return one.size != nullptr;
-                          });
+    const bool bindsDirectly =
+        block->nextSlot() == nodes.size() &&
+        std::ranges::none_of(function.parameters,
+                             [](const tDeclaration& one) { return one.size != nullptr; });
+    code->directParameters = bindsDirectly ? static_cast<int32_t>(nodes.size()) : -1;
+    code->hasStrictParameter = std::ranges::any_of(
+        code->parameters, [](const TExpFunction::tParameter& one) { return one.blank.isStrict(); });
     if (nodes.size() == 1)
         code->parameterList = std::move(nodes.front());
     else if (!nodes.empty())
@@ -211,9 +230,13 @@ TExpressionPointer TBuilder::buildStatement(const tStatement& statement)
     case StatementKind::block:
         return buildBlock(*statement.body);
     case StatementKind::ifChain:
+        if (TExpressionPointer comparing = buildIfComparison(statement))
+            return comparing;
         return makeIf(position, buildBranches(statement.branches));
     case StatementKind::whileLoop:
     case StatementKind::doLoop:
+        if (TExpressionPointer comparing = buildWhileComparison(statement))
+            return comparing;
         return makeWhile(position, buildOptional(statement.term), buildBlock(*statement.body),
                          statement.kind == StatementKind::whileLoop);
     case StatementKind::switchCases:
@@ -320,6 +343,49 @@ std::optional<tCounting> TBuilder::findCounting(const tStatement& statement) con
     return findPlainLocal(*step.right) == counter ? std::optional(counting) : std::nullopt;
 }
 
+// The operands of a comparison that a statement tests, without the comparison's node. Nothing if
+// the term is no comparison of two operands.
+std::optional<std::pair<tOperand, tOperand>> TBuilder::buildComparedOperands(const tTerm* test)
+{
+    if (!test || !isComparison(test->kind) || !test->left)
+        return std::nullopt;
+    // The comparison's node is left out, not its level.
+    const TLevel level(*this, 1);
+    if (ranOutOfStack)
+        return std::nullopt;
+    tOperand left = buildOperand(*test->left);
+    return std::pair(std::move(left), buildOperand(*test->right));
+}
+
+TExpressionPointer TBuilder::buildWhileComparison(const tStatement& statement)
+{
+    auto operands = buildComparedOperands(statement.term.get());
+    if (!operands)
+        return nullptr;
+    auto& [left, right] = *operands;
+    return makeWhileComparison(statement.position, statement.term->kind, std::move(left),
+                               std::move(right), buildBlock(*statement.body),
+                               statement.kind == StatementKind::whileLoop);
+}
+
+// An `if` over a comparison, with at most one `else`; null for any other chain.
+TExpressionPointer TBuilder::buildIfComparison(const tStatement& statement)
+{
+    const std::vector<tBranch>& branches = statement.branches;
+    const bool hasOneElse = branches.size() == 2 && !branches[1].term;
+    if (branches.size() != 1 && !hasOneElse)
+        return nullptr;
+    auto operands = buildComparedOperands(branches[0].term.get());
+    if (!operands)
+        return nullptr;
+    auto& [left, right] = *operands;
+    const tTerm& test = *branches[0].term;
+    TExpScopePointer body = buildBlock(branches[0].body);
+    TExpScopePointer otherwise = hasOneElse ? buildBlock(branches[1].body) : nullptr;
+    return makeIfComparison(statement.position, test.kind, std::move(left), std::move(right),
+                            std::move(body), std::move(otherwise));
+}
+
 std::vector<tExpBranch> TBuilder::buildBranches(const std::vector<tBranch>& branches)
 {
     std::vector<tExpBranch> nodes;
@@ -349,8 +415,7 @@ std::unique_ptr<TExpDim> TBuilder::buildDeclaration(const tDeclaration& declarat
                                       ? buildInitializer(*declaration.initializer, declaration.name)
                                       : nullptr;
     const auto make = [&](TExpDim::Home home, uint32_t slot) {
-        return std::make_unique<TExpDim>(declaration, std::move(initializer), std::move(size), home,
-                                         slot);
+        return TExpDim::make(declaration, std::move(initializer), std::move(size), home, slot);
     };
 
     if (!block)

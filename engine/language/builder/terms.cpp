@@ -186,8 +186,7 @@ TExpTermPointer TBuilder::buildOperator(const tTerm& term)
     default:
         if (!term.left)
             return makeUnary(position, term.kind, buildTerm(*term.right));
-        return makeBinary(position, term.kind, buildLocalOrTerm(*term.left),
-                          buildOperand(*term.right));
+        return makeBinary(position, term.kind, buildOperand(*term.left), buildOperand(*term.right));
     }
 }
 

@@ -16,12 +16,6 @@ void TObjectScript::setClass(std::shared_ptr<TExpClass> type)
     ownClass = std::move(type);
 }
 
-TObjectPointer TObjectScript::holdFor(const TScript* user)
-{
-    const bool isResident = ownClass->script() == user && ownClass->staticBinding().self == this;
-    return isResident ? nullptr : this;
-}
-
 TUnknownPointerT<TUnknown> TObjectScript::clone()
 {
     const TUnknownPointerT<TObjectScript> copy = ownClass->newObject({});

@@ -37,7 +37,12 @@ public:
 
     // Keeps the object alive during a use from that script. The global object and the class objects
     // of a script need none, and are left alone because its worker threads use them too.
-    TObjectPointer holdFor(const TScript* user);
+    TObjectPointer holdFor(const TScript* user)
+    {
+        const bool isResident =
+            ownClass->script() == user && ownClass->staticBinding().self == this;
+        return isResident ? nullptr : this;
+    }
 
 protected:
     // For the global object, which takes a class only once it exists itself.

@@ -163,10 +163,9 @@ public:
         TValue* variable = this->target.peekWritable(frame);
         if (!variable || !variable->isInt())
             return readAndStore(frame, result);
-        TValue stepped = TValue::plus(*variable, step);
         if (result)
-            *result = postfix ? *variable : stepped;
-        variable->assign(std::move(stepped));
+            *result = postfix ? *variable : TValue::plus(*variable, step);
+        variable->addToInt(step);
     }
 
 private:

@@ -20,18 +20,20 @@ TValue TArguments::evaluate(tFrame& frame) const
 [[gnu::always_inline]] inline TValue TArguments::passTo(const tCallee& callee, tFrame& frame,
                                                         const tSourcePos& position) const
 {
-    if (areSeparate && callee.function->takesDirectly(separate.size())) [[likely]]
-        return TExpFunction::callDirectly(frame, callee, separate, position);
+    if (areSeparate) [[likely]] {
+        if (callee.function->takesDirectly(separate.size())) [[likely]]
+            return TExpFunction::callDirectly(frame, callee, separate, position);
+        if (callee.function->kind() == TExpFunction::Kind::event &&
+            separate.size() <= TExpFunction::mostFiredDirectly) {
+            return TExpFunction::fireDirectly(frame, callee, separate, position);
+        }
+    }
     return passAsOne(callee, frame, position);
 }
 
 [[gnu::noinline]] TValue TArguments::passAsOne(const tCallee& callee, tFrame& frame,
                                                const tSourcePos& position) const
 {
-    if (areSeparate && callee.function->kind() == TExpFunction::Kind::event &&
-        separate.size() <= TExpFunction::mostFiredDirectly) {
-        return TExpFunction::fireDirectly(frame, callee, separate, position);
-    }
     const TValue arguments = evaluate(frame);
     return frame.failed() ? TValue()
                           : TExpFunction::call(frame.context, callee, arguments, position);

@@ -1,6 +1,6 @@
 #include "engine/language/nodes/control.h"
 
-#include "engine/language/nodes/operand.h"
+#include "engine/language/nodes/operations.h"
 
 #include <functional>
 
@@ -57,6 +57,66 @@ public:
 private:
     const TExpTermPointer condition;
     const TExpScopePointer body;
+};
+
+// An `if` with one `else`, which stands in for TExpIf with two branches.
+class TExpIfElse final : public IExpression {
+public:
+    TExpIfElse(const tSourcePos& position, tExpBranch branch, TExpScopePointer otherwise)
+        : IExpression(position), condition(std::move(branch.term)), body(std::move(branch.body)),
+          otherwise(std::move(otherwise))
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        const bool holds = condition->test(frame);
+        if (frame.failed()) [[unlikely]]
+            return;
+        (holds ? body : otherwise)->execute(frame);
+    }
+
+    TExpScopeList blocks() const override { return {body.get(), otherwise.get()}; }
+
+private:
+    const TExpTermPointer condition;
+    const TExpScopePointer body;
+    const TExpScopePointer otherwise;
+};
+
+// An `if` over a comparison of two operands, with or without one `else`, which stands in for
+// TExpIfThen or TExpIfElse over the comparison's node.
+template <typename Comparison, typename Left, typename Right>
+class TExpIfComparison final : public IExpression {
+public:
+    TExpIfComparison(const tSourcePos& position, Left left, Right right, TExpScopePointer body,
+                     TExpScopePointer otherwise)
+        : IExpression(position), left(std::move(left)), right(std::move(right)),
+          body(std::move(body)), otherwise(std::move(otherwise))
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        const bool holds = tInOrder<Comparison>::apply(frame, left, right);
+        if (frame.failed()) [[unlikely]]
+            return;
+        if (holds)
+            body->execute(frame);
+        else if (otherwise)
+            otherwise->execute(frame);
+    }
+
+    TExpScopeList blocks() const override
+    {
+        if (otherwise)
+            return {body.get(), otherwise.get()};
+        return {body.get()};
+    }
+
+private:
+    const Left left;
+    const Right right;
+    const TExpScopePointer body;
+    const TExpScopePointer otherwise;
 };
 
 // A statement that `break` leaves.
@@ -142,6 +202,41 @@ private:
     const bool testsFirst;
 };
 
+// A `while` or `do` loop over a comparison of two operands, which stands in for TExpWhile over the
+// comparison's node.
+template <typename Comparison, typename Left, typename Right>
+class TExpWhileComparison final : public TExpLoop {
+public:
+    TExpWhileComparison(const tSourcePos& position, Left left, Right right, TExpScopePointer body,
+                        bool testsFirst)
+        : TExpLoop(position), left(std::move(left)), right(std::move(right)), body(std::move(body)),
+          testsFirst(testsFirst)
+    {}
+
+    void execute(tFrame& frame) const override
+    {
+        if (!testsFirst || holds(frame)) {
+            do
+                body->execute(frame);
+            while (goesOn(frame) && holds(frame));
+        }
+        leave(frame);
+    }
+
+    TExpScopeList blocks() const override { return {body.get()}; }
+
+private:
+    bool holds(tFrame& frame) const
+    {
+        return tInOrder<Comparison>::apply(frame, left, right) && !frame.failed();
+    }
+
+    const Left left;
+    const Right right;
+    const TExpScopePointer body;
+    const bool testsFirst;
+};
+
 class TExpFor final : public TExpLoop {
 public:
     TExpFor(const tSourcePos& position, TExpTermPointer declaration, TExpTermPointer condition,
@@ -219,12 +314,13 @@ public:
         if (declaration)
             declaration->execute(frame);
         const uint32_t firstOfRound = frame.declared;
-        while (!frame.failed() && holds(frame)) {
-            body->runStatements(frame);
-            frame.popTo(firstOfRound);
-            if (!goesOn(frame))
-                break;
-            advance(frame);
+        if (!frame.failed()) {
+            while (holds(frame)) {
+                body->runStatements(frame);
+                frame.popTo(firstOfRound);
+                if (!goesOn(frame) || !advance(frame))
+                    break;
+            }
         }
         frame.popTo(body->firstSlot);
         leave(frame);
@@ -242,15 +338,17 @@ private:
         return TExpLoop::holds(*condition, frame);
     }
 
-    // Ints wrap, as the step itself would make them.
-    void advance(tFrame& frame) const
+    // Ints wrap, as the step itself would make them. False if the step has failed.
+    bool advance(tFrame& frame) const
     {
         TValue& value = frame.locals[counter];
         uint32_t added = 0;
-        if (increment.amount(frame, added) && value.isInt()) [[likely]]
-            value.assign(TValue(static_cast<int32_t>(value.asUInt() + added)));
-        else
-            step->execute(frame);
+        if (increment.amount(frame, added) && value.isInt()) [[likely]] {
+            value.addToInt(added);
+            return true;
+        }
+        step->execute(frame);
+        return !frame.failed();
     }
 
     const TExpTermPointer declaration;
@@ -385,7 +483,60 @@ TExpressionPointer makeIf(const tSourcePos& position, std::vector<tExpBranch> br
 {
     if (branches.size() == 1 && branches.front().term)
         return std::make_unique<TExpIfThen>(position, std::move(branches.front()));
+    if (branches.size() == 2 && branches[0].term && !branches[1].term) {
+        return std::make_unique<TExpIfElse>(position, std::move(branches[0]),
+                                            std::move(branches[1].body));
+    }
     return std::make_unique<TExpIf>(position, std::move(branches));
+}
+
+// Calls `use` with the operation of a comparison.
+template <typename Use>
+TExpressionPointer withComparison(TermKind comparison, Use use)
+{
+    switch (comparison) {
+    case TermKind::equal:
+        return use(tEqual());
+    case TermKind::notEqual:
+        return use(tNotEqual());
+    case TermKind::less:
+        return use(tLess());
+    case TermKind::greater:
+        return use(tGreater());
+    case TermKind::lessEqual:
+        return use(tLessEqual());
+    default:
+        return use(tGreaterEqual());
+    }
+}
+
+TExpressionPointer makeIfComparison(const tSourcePos& position, TermKind comparison, tOperand left,
+                                    tOperand right, TExpScopePointer body,
+                                    TExpScopePointer otherwise)
+{
+    return withComparison(comparison, [&]<typename Comparison>(Comparison) {
+        return std::visit(
+            [&]<typename Left, typename Right>(Left& first, Right& second) -> TExpressionPointer {
+                return std::make_unique<TExpIfComparison<Comparison, Left, Right>>(
+                    position, std::move(first), std::move(second), std::move(body),
+                    std::move(otherwise));
+            },
+            left, right);
+    });
+}
+
+TExpressionPointer makeWhileComparison(const tSourcePos& position, TermKind comparison,
+                                       tOperand left, tOperand right, TExpScopePointer body,
+                                       bool testsFirst)
+{
+    return withComparison(comparison, [&]<typename Comparison>(Comparison) {
+        return std::visit(
+            [&]<typename Left, typename Right>(Left& first, Right& second) -> TExpressionPointer {
+                return std::make_unique<TExpWhileComparison<Comparison, Left, Right>>(
+                    position, std::move(first), std::move(second), std::move(body), testsFirst);
+            },
+            left, right);
+    });
 }
 
 TExpressionPointer makeSwitch(const tSourcePos& position, TExpTermPointer subject,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/language/nodes/block.h"
+#include "engine/language/nodes/operand.h"
 #include "engine/language/syntax/syntax.h"
 
 #include <optional>
@@ -15,11 +16,20 @@ struct tExpBranch {
 };
 
 TExpressionPointer makeIf(const tSourcePos& position, std::vector<tExpBranch> branches);
+// `if (left comparison right)`, where `otherwise` is the block of its one `else`, or null. It
+// stands in for makeIf() over a node of the comparison, and evaluates the operands as that would.
+TExpressionPointer makeIfComparison(const tSourcePos& position, TermKind comparison, tOperand left,
+                                    tOperand right, TExpScopePointer body,
+                                    TExpScopePointer otherwise);
 TExpressionPointer makeSwitch(const tSourcePos& position, TExpTermPointer subject,
                               std::vector<tExpBranch> cases);
 
 TExpressionPointer makeWhile(const tSourcePos& position, TExpTermPointer condition,
                              TExpScopePointer body, bool testsFirst);
+// A loop over a comparison, which stands in for makeWhile() over a node of the comparison.
+TExpressionPointer makeWhileComparison(const tSourcePos& position, TermKind comparison,
+                                       tOperand left, tOperand right, TExpScopePointer body,
+                                       bool testsFirst);
 
 // In these two the header belongs to the body's block. Any term may be null.
 TExpressionPointer makeFor(const tSourcePos& position, TExpTermPointer declaration,

@@ -30,7 +30,39 @@ void declareEnumMembers(TObjectScript& object, const TValue& members, TFlags<Mem
     }
 }
 
+// `dim name = term` for a local variable that has no type, which stands in for TExpDim. Its value
+// is the initializer's, made in the variable's slot.
+class TExpDimLocal final : public TExpDim {
+public:
+    using TExpDim::TExpDim;
+
+    void execute(tFrame& frame) const override
+    {
+        const TExpTerm* initializer = initialValue();
+        if (!initializer)
+            return TExpDim::execute(frame);
+        frame.pushMade([&] { return initializer->evaluate(frame); });
+        TValue& variable = frame.locals[frame.declared - 1];
+        variable.setStrict(false);
+        if (frame.failed()) [[unlikely]] {
+            frame.popTo(frame.declared - 1);
+            frame.context.raiseError(frame.context.error.code, position);
+        }
+    }
+};
+
 } // namespace
+
+std::unique_ptr<TExpDim> TExpDim::make(const tDeclaration& declaration, TExpTermPointer initializer,
+                                       TExpTermPointer size, Home home, uint32_t slot)
+{
+    if (home == Home::local && !size && !blankOf(declaration).isStrict()) {
+        return std::make_unique<TExpDimLocal>(declaration, std::move(initializer), nullptr, home,
+                                              slot);
+    }
+    return std::make_unique<TExpDim>(declaration, std::move(initializer), std::move(size), home,
+                                     slot);
+}
 
 TExpDim::TExpDim(const tDeclaration& declaration, TExpTermPointer initializer, TExpTermPointer size,
                  Home home, uint32_t slot)

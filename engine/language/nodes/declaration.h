@@ -7,7 +7,7 @@ namespace Korvane {
 
 // Declares a variable. Evaluated, it gives the variable its initial value; assigned to, as a
 // parameter or loop variable is, it gives it that value instead.
-class TExpDim final : public TExpTerm {
+class TExpDim : public TExpTerm {
 public:
     enum class Home : uint8_t {
         // The next slot of the frame.
@@ -18,7 +18,10 @@ public:
         taken,
     };
 
-    // The terms may be null.
+    // The terms may be null. A local variable without a size or a type gets TExpDimLocal.
+    static std::unique_ptr<TExpDim> make(const tDeclaration& declaration,
+                                         TExpTermPointer initializer, TExpTermPointer size,
+                                         Home home, uint32_t slot);
     TExpDim(const tDeclaration& declaration, TExpTermPointer initializer, TExpTermPointer size,
             Home home, uint32_t slot);
 
@@ -32,6 +35,9 @@ public:
     const TValue& blank() const { return blankValue; }
     // The value to declare the variable with. `given` may be null.
     TValue makeValue(tFrame& frame, TValue* given) const;
+
+protected:
+    const TExpTerm* initialValue() const { return initializer.get(); }
 
 private:
     TValue makeArray(tFrame& frame, const TValue* given) const;

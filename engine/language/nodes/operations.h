@@ -20,28 +20,40 @@ struct tArithmetic {
 
 struct tEqual {
     static constexpr bool leftFirst = true;
-    static bool apply(const TValue& left, const TValue& right) { return left.equals(right); }
+    [[gnu::always_inline]] static bool apply(const TValue& left, const TValue& right)
+    {
+        return left.equals(right);
+    }
 };
 
 struct tNotEqual {
     static constexpr bool leftFirst = false;
-    static bool apply(const TValue& left, const TValue& right) { return !left.equals(right); }
+    [[gnu::always_inline]] static bool apply(const TValue& left, const TValue& right)
+    {
+        return !left.equals(right);
+    }
 };
 
 struct tLess {
     static constexpr bool leftFirst = true;
-    static bool apply(const TValue& left, const TValue& right) { return left.compare(right); }
+    [[gnu::always_inline]] static bool apply(const TValue& left, const TValue& right)
+    {
+        return left.compare(right);
+    }
 };
 
 struct tGreaterEqual {
     static constexpr bool leftFirst = false;
-    static bool apply(const TValue& left, const TValue& right) { return !left.compare(right); }
+    [[gnu::always_inline]] static bool apply(const TValue& left, const TValue& right)
+    {
+        return !left.compare(right);
+    }
 };
 
 struct tLessEqual {
     static constexpr bool leftFirst = false;
 
-    static bool apply(const TValue& left, const TValue& right)
+    [[gnu::always_inline]] static bool apply(const TValue& left, const TValue& right)
     {
         if (left.isInt() && right.isInt())
             return left.asInt() <= right.asInt();
@@ -54,7 +66,7 @@ struct tLessEqual {
 struct tGreater {
     static constexpr bool leftFirst = false;
 
-    static bool apply(const TValue& left, const TValue& right)
+    [[gnu::always_inline]] static bool apply(const TValue& left, const TValue& right)
     {
         return !tLessEqual::apply(left, right);
     }

@@ -160,8 +160,7 @@ private:
 
 } // namespace
 
-TExpTermPointer makeBinary(const tSourcePos& position, TermKind kind, tLocalOrTerm left,
-                           tOperand right)
+TExpTermPointer makeBinary(const tSourcePos& position, TermKind kind, tOperand left, tOperand right)
 {
     return withOperation(kind, [&]<typename Operation>(Operation) {
         return std::visit(

@@ -6,7 +6,7 @@
 namespace Korvane {
 
 // An arithmetic, bitwise or comparing operator.
-TExpTermPointer makeBinary(const tSourcePos& position, TermKind kind, tLocalOrTerm left,
+TExpTermPointer makeBinary(const tSourcePos& position, TermKind kind, tOperand left,
                            tOperand right);
 // A sign, a negation or a math word.
 TExpTermPointer makeUnary(const tSourcePos& position, TermKind kind, TExpTermPointer operand);

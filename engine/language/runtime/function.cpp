@@ -57,20 +57,33 @@ template <typename Bind>
         frame.popTo(0);
 
     const uint32_t given = frame.declared;
-    for (uint32_t i = 0; i < given; ++i) {
-        TValue& local = frame.locals[i];
-        if (parameters[i].blank.isStrict())
-            local.assign(std::exchange(local, parameters[i].blank));
-        else
-            local.setStrict(false);
+    if (hasStrictParameter) [[unlikely]] {
+        for (uint32_t i = 0; i < given; ++i) {
+            TValue& local = frame.locals[i];
+            if (parameters[i].blank.isStrict())
+                local.assign(std::exchange(local, parameters[i].blank));
+            else
+                local.setStrict(false);
+        }
+    } else {
+        for (uint32_t i = 0; i < given; ++i)
+            frame.locals[i].setStrict(false);
     }
-    for (size_t i = given; i < parameters.size() && !frame.failed(); ++i)
-        parameters[i].declaration->execute(frame);
+    if (given < parameters.size()) [[unlikely]] {
+        for (size_t i = given; i < parameters.size() && !frame.failed(); ++i)
+            parameters[i].declaration->execute(frame);
+    }
+}
+
+[[gnu::always_inline]] inline TValue TExpFunction::runPushed(tFrame& frame,
+                                                             const tSourcePos& position) const
+{
+    return enter(frame, position, [&] { bindPushedArguments(frame); });
 }
 
 TValue TExpFunction::callDirectly(tFrame& frame, const tSourcePos& position) const
 {
-    return enter(frame, position, [&] { bindPushedArguments(frame); });
+    return runPushed(frame, position);
 }
 
 TValue TExpFunction::callDirectly(tFrame& caller, const tCallee& callee,
@@ -156,12 +169,21 @@ TValue TExpFunction::fireEvent(tCallContext& context, tBinding source, const TVa
 
 // The general search asks the owner, its foreign base, the global object and then the classes
 // named by `using`; only the first and the third are remembered.
-const TExpFunction::tHandler* TExpFunction::findHandler(const TScript& script,
-                                                        const TExpClass& ownerClass,
-                                                        const TString& memberName) const
+[[gnu::always_inline]] inline const TExpFunction::tHandler*
+TExpFunction::findHandler(const TScript& script, const TExpClass& ownerClass,
+                          const TString& memberName) const
 {
     if (const tHandler* known = handlers.find(tHandlerProbe{&ownerClass, memberName.view()}))
+        [[likely]] {
         return known;
+    }
+    return learnHandler(script, ownerClass, memberName);
+}
+
+[[gnu::noinline]] const TExpFunction::tHandler*
+TExpFunction::learnHandler(const TScript& script, const TExpClass& ownerClass,
+                           const TString& memberName) const
+{
     if (ownerClass.script() != &script)
         return nullptr;
     const TString name = eventHandlerName(memberName, listing.name);
@@ -222,7 +244,7 @@ TValue TExpFunction::fireDirectly(tFrame& caller, const tCallee& callee,
     const TObjectPointer held = receivingObject.holdFor(context.script.get());
     TObjectScript& owner = handler->isGlobal ? context.script->globalObject() : receivingObject;
     target = {handler->function, owner.binding()};
-    return handler->function->callDirectly(frame, nowhere);
+    return handler->function->runPushed(frame, nowhere);
 }
 
 } // namespace Korvane

@@ -47,7 +47,8 @@ public:
     bool takesDirectly(size_t count) const
     {
         // A lone argument is spread over several parameters if it is an array.
-        return bindsDirectly && (count == 1 ? parameters.size() == 1 : count <= parameters.size());
+        return count == 1 ? directParameters == 1
+                          : static_cast<int64_t>(count) <= static_cast<int64_t>(directParameters);
     }
 
     // Runs the function in a frame onto which such arguments have been pushed.
@@ -76,6 +77,7 @@ private:
     template <typename Bind>
     TValue enter(tFrame& frame, const tSourcePos& position, Bind bindArguments) const;
     void bindPushedArguments(tFrame& frame) const;
+    TValue runPushed(tFrame& frame, const tSourcePos& position) const;
     TValue callAsProperty(tCallContext& context, tBinding object, const TValue& arguments,
                           const tSourcePos& position) const;
     TValue fireEvent(tCallContext& context, tBinding source, const TValue& arguments,
@@ -106,10 +108,15 @@ private:
     // Null if the general search has to find it.
     const tHandler* findHandler(const TScript& script, const TExpClass& ownerClass,
                                 const TString& memberName) const;
+    const tHandler* learnHandler(const TScript& script, const TExpClass& ownerClass,
+                                 const TString& memberName) const;
 
     const TExpClass& owner;
     const Kind functionKind;
-    bool bindsDirectly = false;
+    // The number of parameters if they bind plainly, else -1.
+    int32_t directParameters = -1;
+    // Whether a parameter has a type, to which its argument has to be converted.
+    bool hasStrictParameter = false;
     uint32_t localCount = 1;
     uint32_t resultSlot = 0;
     // The bytes of stack that the deepest of its terms takes.
