@@ -82,34 +82,21 @@ TObjectHold::~TObjectHold()
     object.reset();
 }
 
-TValue contentToValue(const tContent* content)
+TValue convertContent(const tContent& content)
 {
-    if (!content)
-        return {};
-    const auto& data = content->data;
-    switch (content->tag) {
-    case kvlBool:
-        return data.boolean != 0;
-    case kvlInt:
-        return data.int32;
-    case kvlUInt:
-        return data.uint32;
-    case kvlInt64:
-        return data.int64;
-    case kvlFloat:
-        return data.real;
+    switch (content.tag) {
     case kvlString:
-        return textValue(*content);
+        return textValue(content);
     case kvlDate:
-        return TDateTime::fromFileTime(data.date);
+        return TDateTime::fromFileTime(content.data.date);
     case kvlArray:
-        return arrayValue(*content);
+        return arrayValue(content);
     case kvlBuffer:
-        return bufferValue(*content);
+        return bufferValue(content);
     case kvlObject:
-        return TValue::ofObject(fromHandle(data.object), true, false, {});
+        return TValue::ofObject(fromHandle(content.data.object), true, false, {});
     case kvlClassName:
-        return TValue::ofObject(nullptr, true, false, data.text ? data.text : u"");
+        return TValue::ofObject(nullptr, true, false, content.data.text ? content.data.text : u"");
     default:
         return {};
     }
@@ -127,6 +114,29 @@ TContent TContent::ofValue(const TValue& value, bool lend)
 {
     size_t elementsLeft = maxElements;
     return convert(value, lend, elementsLeft);
+}
+
+void TContent::deliver(const TValue& value, tContent& target)
+{
+    // The usual result, a number over a record that holds nothing, is written in place.
+    if (target.tag < kvlString) {
+        const auto write = [&target](uint32_t tag, auto member, auto bits) {
+            clear(target);
+            target.tag = tag;
+            target.data.*member = bits;
+        };
+        switch (value.type()) {
+        case TValueType::boolean:
+            return write(kvlBool, &decltype(target.data)::boolean, value.asBool());
+        case TValueType::int32:
+            return write(kvlInt, &decltype(target.data)::int32, value.asInt());
+        case TValueType::real:
+            return write(kvlFloat, &decltype(target.data)::real, value.asFloat());
+        default:
+            break;
+        }
+    }
+    ofValue(value).moveTo(target);
 }
 
 TContent TContent::ofText(uint32_t tag, const TString& text)

@@ -39,8 +39,29 @@ private:
     TObjectPointer object;
 };
 
-// Null is undef. The value shares nothing that the record only borrows.
-TValue contentToValue(const tContent* content);
+// Null is undef. The value shares nothing that the record only borrows. Numbers and truth values,
+// which most calls of a host pass, are converted inline.
+TValue convertContent(const tContent& content);
+
+inline TValue contentToValue(const tContent* content)
+{
+    if (!content)
+        return {};
+    switch (const auto& data = content->data; content->tag) {
+    case kvlBool:
+        return data.boolean != 0;
+    case kvlInt:
+        return data.int32;
+    case kvlUInt:
+        return data.uint32;
+    case kvlInt64:
+        return data.int64;
+    case kvlFloat:
+        return data.real;
+    default:
+        return convertContent(*content);
+    }
+}
 // The type of value that records with the tag turn into.
 TValueType valueTypeOf(int tag);
 
@@ -54,6 +75,8 @@ public:
 
     // A lent record borrows the value's texts and bytes.
     static TContent ofValue(const TValue& value, bool lend = false);
+    // Puts the value into the host's record, whose content is released last.
+    static void deliver(const TValue& value, tContent& target);
     static TContent ofText(uint32_t tag, const TString& text);
     static TContent ofBuffer(const TBuffer& bytes);
     static TContent ofObject(IObject* object);

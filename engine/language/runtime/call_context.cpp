@@ -53,8 +53,20 @@ void askToYield(void* tag)
 
 } // namespace
 
-tCallContext::tCallContext(std::shared_ptr<TScript> script)
-    : thread(tThreadState::current()), script(std::move(script)),
+TRunningScript::TRunningScript(TScript* script) : script(script)
+{
+    if (script)
+        script->contextStarted();
+}
+
+TRunningScript::~TRunningScript()
+{
+    if (script)
+        script->contextEnded();
+}
+
+tCallContext::tCallContext(TScript* script)
+    : thread(tThreadState::current()), script(script),
       enclosing(std::exchange(thread.innermost, this))
 {
     if (!enclosing)
