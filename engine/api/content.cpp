@@ -118,7 +118,7 @@ TContent TContent::ofValue(const TValue& value, bool lend)
 
 void TContent::deliver(const TValue& value, tContent& target)
 {
-    // The usual result, a number over a record that holds nothing, is written in place.
+    // The usual result, nothing or a number over a record that holds nothing, is written in place.
     if (target.tag < kvlString) {
         const auto write = [&target](uint32_t tag, auto member, auto bits) {
             clear(target);
@@ -126,6 +126,8 @@ void TContent::deliver(const TValue& value, tContent& target)
             target.data.*member = bits;
         };
         switch (value.type()) {
+        case TValueType::undef:
+            return clear(target);
         case TValueType::boolean:
             return write(kvlBool, &decltype(target.data)::boolean, value.asBool());
         case TValueType::int32:
