@@ -118,27 +118,37 @@ TContent TContent::ofValue(const TValue& value, bool lend)
 
 void TContent::deliver(const TValue& value, tContent& target)
 {
-    // The usual result, nothing or a number over a record that holds nothing, is written in place.
-    if (target.tag < kvlString) {
-        const auto write = [&target](uint32_t tag, auto member, auto bits) {
-            clear(target);
-            target.tag = tag;
-            target.data.*member = bits;
-        };
-        switch (value.type()) {
-        case TValueType::undef:
-            return clear(target);
-        case TValueType::boolean:
-            return write(kvlBool, &decltype(target.data)::boolean, value.asBool());
-        case TValueType::int32:
-            return write(kvlInt, &decltype(target.data)::int32, value.asInt());
-        case TValueType::real:
-            return write(kvlFloat, &decltype(target.data)::real, value.asFloat());
-        default:
-            break;
-        }
+    // The usual result, nothing or a number, over a record that holds nothing is written in place.
+    if (target.tag >= kvlString || value.type() > TValueType::real) {
+        ofValue(value).moveTo(target);
+        return;
     }
-    ofValue(value).moveTo(target);
+    clear(target);
+    auto& data = target.data;
+    switch (value.type()) {
+    case TValueType::boolean:
+        target.tag = kvlBool;
+        data.boolean = value.asBool();
+        break;
+    case TValueType::int32:
+        target.tag = kvlInt;
+        data.int32 = value.asInt();
+        break;
+    case TValueType::uint32:
+        target.tag = kvlUInt;
+        data.uint32 = value.asUInt();
+        break;
+    case TValueType::int64:
+        target.tag = kvlInt64;
+        data.int64 = value.asInt64();
+        break;
+    case TValueType::real:
+        target.tag = kvlFloat;
+        data.real = value.asFloat();
+        break;
+    default:
+        break;
+    }
 }
 
 TContent TContent::ofText(uint32_t tag, const TString& text)

@@ -62,6 +62,7 @@ inline TValue contentToValue(const tContent* content)
         return convertContent(*content);
     }
 }
+
 // The type of value that records with the tag turn into.
 TValueType valueTypeOf(int tag);
 

@@ -61,6 +61,7 @@ void TScript::letGo(std::shared_ptr<TScript> script)
     }
 }
 
+// The script ends here, unless someone else still holds it.
 void TScript::letGoOfSelf()
 {
     const std::shared_ptr<TScript> last = std::move(keptWhileRunning);
