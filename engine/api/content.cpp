@@ -66,11 +66,13 @@ TObjectHold::TObjectHold(IObject& used)
     const TScript* script = binding ? binding.view->script() : nullptr;
     if (script && &used == static_cast<const IObject*>(&script->globalObject())) {
         global = &script->globalObject();
-        held = std::unique_lock(script->lock());
+        held = &script->lock();
     } else if (script) {
         keptLock = script->sharedLock();
-        held = std::unique_lock(*keptLock);
+        held = keptLock.get();
     }
+    if (held)
+        held->lock();
     object = &used;
 }
 
@@ -80,6 +82,8 @@ TObjectHold::~TObjectHold()
     if (global && object->refCount() <= 1)
         keptLock = global->codeLock();
     object.reset();
+    if (held)
+        held->unlock();
 }
 
 TValue convertContent(const tContent& content)

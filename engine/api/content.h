@@ -34,7 +34,8 @@ public:
 private:
     // Kept for all but a global object, which holds its lock itself.
     std::shared_ptr<TScriptLock> keptLock;
-    std::unique_lock<TScriptLock> held;
+    // Null for an object of no script.
+    TScriptLock* held = nullptr;
     const TObjectScriptGlobal* global = nullptr;
     TObjectPointer object;
 };
