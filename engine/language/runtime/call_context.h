@@ -24,6 +24,11 @@ struct tThreadState {
     // Any deeper position down to the end lies on the same stack.
     uintptr_t knownEnd = 0;
     uintptr_t knownFrom = 0;
+    // An outermost context that begins between `steadyFrom` and `steadyFrom + steadySpan` has the
+    // whole reserve below it, and so the same limit, which the thread works out once.
+    uintptr_t steadyFrom = 0;
+    uintptr_t steadySpan = 0;
+    uintptr_t steadyLimit = 0;
     // Once it is set, every call and every loop fails with it until the outermost context ends.
     std::atomic<Error> interruption = Error::ok;
     // While a debugger reads a variable: the code that this runs neither stops nor reports errors.
