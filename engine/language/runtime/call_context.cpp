@@ -112,13 +112,6 @@ void tCallContext::fail(const tErrorInfo& reason)
     status.set(Status::failed);
 }
 
-tErrorInfo tCallContext::outcome()
-{
-    if (!enclosing)
-        mayGoOn(error.position);
-    return error;
-}
-
 void tCallContext::attachDebugger()
 {
     std::shared_ptr<IDebugger> debugger = script->globalObject().debugger();

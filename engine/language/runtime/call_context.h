@@ -98,7 +98,12 @@ struct tCallContext {
     }
 
     // How the context ends.
-    tErrorInfo outcome();
+    tErrorInfo outcome()
+    {
+        if (!enclosing)
+            mayGoOn(error.position);
+        return error;
+    }
 
     TFlags<Status> status;
     // The innermost call that is running.
