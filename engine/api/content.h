@@ -3,6 +3,7 @@
 #include "engine/api/handles.h"
 #include "engine/core/io/script_lock.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -89,7 +90,7 @@ public:
 
     tContent* get() { return &record; }
     // Takes the place of what the host's record holds, which is released last.
-    void moveTo(tContent& target) && { std::swap(record, target); }
+    void moveTo(tContent& target) && { swapFields(record, target); }
 
     static void clear(tContent& content) { std::memset(&content, 0, sizeof content); }
 
@@ -106,6 +107,30 @@ private:
     }
 
     static void releasePayload(const tContent& content);
+
+    // A record that the host, or a constructor here, has just written field by field, read whole
+    // would keep the processor waiting until those stores are done; read as it was written, it
+    // comes at once.
+    static void swapFields(tContent& one, tContent& other)
+    {
+        std::swap(one.tag, other.tag);
+        std::swap(one.flags, other.flags);
+        swapBytes<offsetof(tContent, data), sizeof(uint64_t)>(one, other);
+        constexpr size_t countAt = offsetof(tContent, data.array.count);
+        if constexpr (countAt >= offsetof(tContent, data) + sizeof(uint64_t))
+            swapBytes<countAt, sizeof(uint32_t)>(one, other);
+    }
+
+    template <size_t offset, size_t size>
+    static void swapBytes(tContent& one, tContent& other)
+    {
+        std::byte* const first = reinterpret_cast<std::byte*>(&one) + offset;
+        std::byte* const second = reinterpret_cast<std::byte*>(&other) + offset;
+        std::byte kept[size];
+        std::memcpy(kept, first, size);
+        std::memcpy(first, second, size);
+        std::memcpy(second, kept, size);
+    }
 
     tContent record;
 };
