@@ -41,6 +41,12 @@ void TScriptLock::stepBackAsFavourite()
     leaveAsFavourite();
 }
 
+void TScriptLock::settleAsFavourite()
+{
+    if (tryEnterAsFavourite())
+        owner.store(nullptr, std::memory_order_release);
+}
+
 inline void TScriptLock::enter(tHolder& holder)
 {
     if (!holder.tag && tagOfThread) [[unlikely]] {
@@ -77,7 +83,8 @@ inline bool TScriptLock::enterCheaply(tHolder& holder)
     return true;
 }
 
-// The favourite has tried its own way in already.
+// The favourite has tried its own way in already, which fails for good once the favour is being
+// taken away. It may then hold the lock as the others do.
 void TScriptLock::lockSlowly(tHolder& holder)
 {
     if (owner.load(std::memory_order_relaxed) == &holder) {

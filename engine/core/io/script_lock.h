@@ -30,9 +30,7 @@ public:
     {
         tHolder& holder = tHolder::current();
         if (favourite.load(std::memory_order_relaxed) == &holder) [[likely]] {
-            // It may hold the lock as the others do, having taken it back after a wait.
-            if (favouriteInside.load(std::memory_order_relaxed) ||
-                owner.load(std::memory_order_relaxed) == &holder) {
+            if (favouriteInside.load(std::memory_order_relaxed)) {
                 ++depth;
                 return;
             }
@@ -95,9 +93,14 @@ private:
                                            std::memory_order_relaxed))
             return false;
         const tHolder* favoured = favourite.load(std::memory_order_relaxed);
+        if (favoured == &holder) [[unlikely]]
+            settleAsFavourite();
         return favoured == &holder || favoured == nullptr || favoured == unfavoured() ||
                revokeFavour();
     }
+    // The favourite that has taken the lock as the others do, after a wait, holds it its own way
+    // instead while its favour lasts. So its own way in, finding the lock given up, may take it.
+    [[gnu::cold]] void settleAsFavourite();
     // Takes the lock again, or as the favourite. False if the thread has to compete for it.
     bool enterCheaply(tHolder& holder);
     // A thread that takes the favour away sets `revoking`, makes every thread pass a barrier and
