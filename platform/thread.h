@@ -9,6 +9,8 @@
 #define PLATFORM_FAST_THREAD_LOCAL
 #endif
 
+#include <cstdint>
+
 namespace platform {
 
 // Makes every running thread of the process pass a full memory barrier before it returns, so that
@@ -19,5 +21,24 @@ bool processBarrier();
 
 // Whether processBarrier() works here. The first call finds out; later ones cost a load.
 bool hasProcessBarrier();
+
+// Calls `atEnd(value)` on a thread that ends, for the value that the thread has armed it with. Once
+// the hook is gone it calls nothing, so a module that is unloaded while its threads live leaves
+// nothing behind to be called.
+class TThreadEndHook {
+public:
+    explicit TThreadEndHook(void (*atEnd)(void* value));
+    TThreadEndHook(const TThreadEndHook&) = delete;
+    TThreadEndHook& operator=(const TThreadEndHook&) = delete;
+    ~TThreadEndHook();
+
+    // For the calling thread, with a value that is not null. False if the system cannot call it
+    // back, which is so on Windows for now.
+    bool arm(void* value);
+
+private:
+    uintptr_t key = 0;
+    bool isValid = false;
+};
 
 } // namespace platform

@@ -66,11 +66,13 @@ TObjectHold::TObjectHold(IObject& used)
     const TScript* script = binding ? binding.view->script() : nullptr;
     if (script && &used == static_cast<const IObject*>(&script->globalObject())) {
         global = &script->globalObject();
-        held = std::unique_lock(script->lock());
+        held = &script->lock();
     } else if (script) {
         keptLock = script->sharedLock();
-        held = std::unique_lock(*keptLock);
+        held = keptLock.get();
     }
+    if (held)
+        held->lock();
     object = &used;
 }
 
@@ -80,36 +82,25 @@ TObjectHold::~TObjectHold()
     if (global && object->refCount() <= 1)
         keptLock = global->codeLock();
     object.reset();
+    if (held)
+        held->unlock();
 }
 
-TValue contentToValue(const tContent* content)
+TValue convertContent(const tContent& content)
 {
-    if (!content)
-        return {};
-    const auto& data = content->data;
-    switch (content->tag) {
-    case kvlBool:
-        return data.boolean != 0;
-    case kvlInt:
-        return data.int32;
-    case kvlUInt:
-        return data.uint32;
-    case kvlInt64:
-        return data.int64;
-    case kvlFloat:
-        return data.real;
+    switch (content.tag) {
     case kvlString:
-        return textValue(*content);
+        return textValue(content);
     case kvlDate:
-        return TDateTime::fromFileTime(data.date);
+        return TDateTime::fromFileTime(content.data.date);
     case kvlArray:
-        return arrayValue(*content);
+        return arrayValue(content);
     case kvlBuffer:
-        return bufferValue(*content);
+        return bufferValue(content);
     case kvlObject:
-        return TValue::ofObject(fromHandle(data.object), true, false, {});
+        return TValue::ofObject(fromHandle(content.data.object), true, false, {});
     case kvlClassName:
-        return TValue::ofObject(nullptr, true, false, data.text ? data.text : u"");
+        return TValue::ofObject(nullptr, true, false, content.data.text ? content.data.text : u"");
     default:
         return {};
     }
@@ -127,6 +118,41 @@ TContent TContent::ofValue(const TValue& value, bool lend)
 {
     size_t elementsLeft = maxElements;
     return convert(value, lend, elementsLeft);
+}
+
+void TContent::deliver(const TValue& value, tContent& target)
+{
+    // The usual result, nothing or a number, over a record that holds nothing is written in place.
+    if (target.tag >= kvlString || value.type() > TValueType::real) {
+        ofValue(value).moveTo(target);
+        return;
+    }
+    clear(target);
+    auto& data = target.data;
+    switch (value.type()) {
+    case TValueType::boolean:
+        target.tag = kvlBool;
+        data.boolean = value.asBool();
+        break;
+    case TValueType::int32:
+        target.tag = kvlInt;
+        data.int32 = value.asInt();
+        break;
+    case TValueType::uint32:
+        target.tag = kvlUInt;
+        data.uint32 = value.asUInt();
+        break;
+    case TValueType::int64:
+        target.tag = kvlInt64;
+        data.int64 = value.asInt64();
+        break;
+    case TValueType::real:
+        target.tag = kvlFloat;
+        data.real = value.asFloat();
+        break;
+    default:
+        break;
+    }
 }
 
 TContent TContent::ofText(uint32_t tag, const TString& text)

@@ -3,6 +3,7 @@
 #include "engine/api/handles.h"
 #include "engine/core/io/script_lock.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -34,13 +35,36 @@ public:
 private:
     // Kept for all but a global object, which holds its lock itself.
     std::shared_ptr<TScriptLock> keptLock;
-    std::unique_lock<TScriptLock> held;
+    // Null for an object of no script.
+    TScriptLock* held = nullptr;
     const TObjectScriptGlobal* global = nullptr;
     TObjectPointer object;
 };
 
-// Null is undef. The value shares nothing that the record only borrows.
-TValue contentToValue(const tContent* content);
+// Null is undef. The value shares nothing that the record only borrows. Numbers and truth values,
+// which most calls of a host pass, are converted inline.
+TValue convertContent(const tContent& content);
+
+inline TValue contentToValue(const tContent* content)
+{
+    if (!content)
+        return {};
+    switch (const auto& data = content->data; content->tag) {
+    case kvlBool:
+        return data.boolean != 0;
+    case kvlInt:
+        return data.int32;
+    case kvlUInt:
+        return data.uint32;
+    case kvlInt64:
+        return data.int64;
+    case kvlFloat:
+        return data.real;
+    default:
+        return convertContent(*content);
+    }
+}
+
 // The type of value that records with the tag turn into.
 TValueType valueTypeOf(int tag);
 
@@ -54,6 +78,8 @@ public:
 
     // A lent record borrows the value's texts and bytes.
     static TContent ofValue(const TValue& value, bool lend = false);
+    // Puts the value into the host's record, whose content is released last.
+    static void deliver(const TValue& value, tContent& target);
     static TContent ofText(uint32_t tag, const TString& text);
     static TContent ofBuffer(const TBuffer& bytes);
     static TContent ofObject(IObject* object);
@@ -64,7 +90,7 @@ public:
 
     tContent* get() { return &record; }
     // Takes the place of what the host's record holds, which is released last.
-    void moveTo(tContent& target) && { std::swap(record, target); }
+    void moveTo(tContent& target) && { swapFields(record, target); }
 
     static void clear(tContent& content) { std::memset(&content, 0, sizeof content); }
 
@@ -81,6 +107,30 @@ private:
     }
 
     static void releasePayload(const tContent& content);
+
+    // A record that the host, or a constructor here, has just written field by field, read whole
+    // would keep the processor waiting until those stores are done; read as it was written, it
+    // comes at once.
+    static void swapFields(tContent& one, tContent& other)
+    {
+        std::swap(one.tag, other.tag);
+        std::swap(one.flags, other.flags);
+        swapBytes<offsetof(tContent, data), sizeof(uint64_t)>(one, other);
+        constexpr size_t countAt = offsetof(tContent, data.array.count);
+        if constexpr (countAt >= offsetof(tContent, data) + sizeof(uint64_t))
+            swapBytes<countAt, sizeof(uint32_t)>(one, other);
+    }
+
+    template <size_t offset, size_t size>
+    static void swapBytes(tContent& one, tContent& other)
+    {
+        std::byte* const first = reinterpret_cast<std::byte*>(&one) + offset;
+        std::byte* const second = reinterpret_cast<std::byte*>(&other) + offset;
+        std::byte kept[size];
+        std::memcpy(kept, first, size);
+        std::memcpy(first, second, size);
+        std::memcpy(second, kept, size);
+    }
 
     tContent record;
 };

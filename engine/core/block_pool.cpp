@@ -1,5 +1,7 @@
 #include "engine/core/block_pool.h"
 
+#include "platform/thread.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -81,10 +83,59 @@ private:
 constinit TArea<TBlockPool::smallBlockSize, TBlockPool::smallBlockCount> smallArea;
 constinit TArea<TBlockPool::largeBlockSize, TBlockPool::largeBlockCount> largeArea;
 
+// Each thread keeps the small block that it has freed last, and takes it again first, with no
+// atomic operation: a host that makes and frees a record for every call meets no other thread
+// there. A spare counts as in use. The thread gives it back when it ends; in a module that is
+// unloaded first, it goes with the area.
+enum class Spare : uint8_t { unknown, kept, refused };
+PLATFORM_FAST_THREAD_LOCAL constinit thread_local void* spare = nullptr;
+PLATFORM_FAST_THREAD_LOCAL constinit thread_local Spare spareState = Spare::unknown;
+
+void giveBackSpare(void*)
+{
+    spareState = Spare::refused;
+    if (spare)
+        smallArea.push(spare);
+    spare = nullptr;
+}
+
+// Gone with the module's statics, after which no thread starts to keep a spare.
+class TSpareHook {
+public:
+    static bool arm()
+    {
+        static TSpareHook hook;
+        return !isGone.load(std::memory_order_relaxed) && hook.atEnd.arm(&spare);
+    }
+    ~TSpareHook() { isGone.store(true, std::memory_order_relaxed); }
+
+private:
+    TSpareHook() = default;
+
+    static inline std::atomic<bool> isGone = false;
+    platform::TThreadEndHook atEnd{giveBackSpare};
+};
+
+[[gnu::cold]] bool armSpare()
+{
+    spareState = TBlockPool::usesAreas && TSpareHook::arm() ? Spare::kept : Spare::refused;
+    return spareState == Spare::kept;
+}
+
+bool keepsSpare()
+{
+    return spareState == Spare::kept || (spareState == Spare::unknown && armSpare());
+}
+
 } // namespace
 
 TBlockPool::tBlock TBlockPool::alloc(uint64_t size)
 {
+    if (usesAreas && size <= smallBlockSize && spare) {
+        const tBlock kept{spare, smallBlockSize};
+        spare = nullptr;
+        return kept;
+    }
     if (usesAreas && size <= largeBlockSize) {
         const tBlock block = size <= smallBlockSize ? tBlock{smallArea.pop(), smallBlockSize}
                                                     : tBlock{largeArea.pop(), largeBlockSize};
@@ -134,6 +185,14 @@ TBlockPool::tBlock TBlockPool::resize(void* address, size_t usedSize, uint64_t s
 
 void TBlockPool::free(void* address)
 {
+    // The block freed last becomes the spare, so that it is also the first to be handed out again.
+    if (smallArea.contains(address) && keepsSpare()) {
+        void* const previous = spare;
+        spare = address;
+        if (previous)
+            smallArea.push(previous);
+        return;
+    }
     if (!smallArea.push(address) && !largeArea.push(address))
         std::free(address);
 }

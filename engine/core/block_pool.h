@@ -39,6 +39,7 @@ public:
     // Accepts null.
     static void free(void* address);
 
-    // How many blocks of the two areas are handed out at the moment.
+    // How many blocks of the two areas are handed out at the moment. Each thread keeps the small
+    // block that it has freed last for its next request, until it ends, and that one counts too.
     static size_t blocksInUse();
 };

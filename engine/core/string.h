@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -72,8 +73,12 @@ public:
     int compare(View other) const { return compareIgnoringCase(view(), other); }
     // Compares exactly, except that an empty text differs even from another empty one.
     bool notEquals(View other) const { return isEmpty() || view() != other; }
-    // Compares exactly.
-    friend bool operator==(View a, View b) { return a.size() == b.size() && a.compare(b) == 0; }
+    // Compares exactly, as bytes, which is quicker than unit by unit.
+    friend bool operator==(View a, View b)
+    {
+        return a.size() == b.size() &&
+               std::memcmp(a.data(), b.data(), a.size() * sizeof(Unit)) == 0;
+    }
 
     // The searches answer an index or -1, and never find an empty text. A backward search finds
     // what lies wholly at or before `last`, where -1 stands for the end.

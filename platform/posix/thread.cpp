@@ -1,6 +1,7 @@
 #include "platform/thread.h"
 
 #include <linux/membarrier.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -32,6 +33,24 @@ bool hasProcessBarrier()
 bool processBarrier()
 {
     return hasProcessBarrier() && membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0;
+}
+
+TThreadEndHook::TThreadEndHook(void (*atEnd)(void* value))
+{
+    pthread_key_t created{};
+    isValid = pthread_key_create(&created, atEnd) == 0;
+    key = created;
+}
+
+TThreadEndHook::~TThreadEndHook()
+{
+    if (isValid)
+        pthread_key_delete(static_cast<pthread_key_t>(key));
+}
+
+bool TThreadEndHook::arm(void* value)
+{
+    return isValid && pthread_setspecific(static_cast<pthread_key_t>(key), value) == 0;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "plugins/cuebridge/context_list.h"
 
 #include "engine/core/scope_guard.h"
+#include "platform/thread.h"
 #include "plugins/cuebridge/host.h"
 
 #include <atomic>
@@ -24,7 +25,7 @@ std::mutex listLock;
 tListedContext* firstContext = nullptr;
 uintptr_t lastNumber = 0;
 std::atomic<tListedContext*> fallbackContext = nullptr;
-constinit thread_local tListedContext* current = nullptr;
+PLATFORM_FAST_THREAD_LOCAL constinit thread_local tListedContext* current = nullptr;
 
 tListedContext* findContext(std::optional<void*> name)
 {

@@ -55,7 +55,7 @@ Error callMethod(IObject& object, std::u16string_view name, const tContent* argu
 void deliver(const TValue& value, tContent* result)
 {
     if (result)
-        TContent::ofValue(value).moveTo(*result);
+        TContent::deliver(value, *result);
 }
 
 } // namespace

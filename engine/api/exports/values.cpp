@@ -29,7 +29,11 @@ void KVL_Initialize(tContent* content)
 
 void KVL_ReleaseContent(tContent* content)
 {
-    replace(content, [] { return TContent(); });
+    // What comes before texts owns nothing, and a host releases such results at a high rate.
+    if (content && content->tag < kvlString)
+        TContent::clear(*content);
+    else
+        replace(content, [] { return TContent(); });
 }
 
 void KVL_InsertString(tContent* content, const KVL_Char* text)

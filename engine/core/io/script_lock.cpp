@@ -24,19 +24,7 @@ std::atomic<bool> leavesWithBarrier = false;
 
 } // namespace
 
-// What a thread holds. Its address tells the threads apart.
-struct TScriptLock::tHolder {
-    static tHolder& current()
-    {
-        PLATFORM_FAST_THREAD_LOCAL static constinit thread_local tHolder holder;
-        return holder;
-    }
-
-    // The lock taken last, which leads to the others through their `outer`.
-    TScriptLock* innermost = nullptr;
-    // Set by the thread when it first takes a lock, and read by others under askingLock.
-    void* tag = nullptr;
-};
+constinit thread_local TScriptLock::tHolder TScriptLock::tHolder::here;
 
 TScriptLock::tHolder* TScriptLock::unfavoured()
 {
@@ -48,20 +36,15 @@ void (*TScriptLock::askToYield)(void* tag) = nullptr;
 
 void* (*TScriptLock::tagOfThread)() = nullptr;
 
-// A thread that takes the favour away sets `revoking`, makes every thread pass a barrier and only
-// then looks whether the favourite is inside; the favourite says that it is inside and only then
-// looks at `revoking`. So one of the two sees the other, and they never both go on.
-inline bool TScriptLock::tryEnterAsFavourite()
+void TScriptLock::stepBackAsFavourite()
 {
-    favouriteInside.store(true, std::memory_order_relaxed);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (!revoking.load(std::memory_order_relaxed)) [[likely]]
-        return true;
-    favouriteInside.store(false, std::memory_order_release);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (waiting.load(std::memory_order_relaxed) > 0)
-        wakeWaiters();
-    return false;
+    leaveAsFavourite();
+}
+
+void TScriptLock::settleAsFavourite()
+{
+    if (tryEnterAsFavourite())
+        owner.store(nullptr, std::memory_order_release);
 }
 
 inline void TScriptLock::enter(tHolder& holder)
@@ -100,12 +83,15 @@ inline bool TScriptLock::enterCheaply(tHolder& holder)
     return true;
 }
 
-void TScriptLock::lock()
+// The favourite has tried its own way in already, which fails for good once the favour is being
+// taken away. It may then hold the lock as the others do.
+void TScriptLock::lockSlowly(tHolder& holder)
 {
-    tHolder& holder = tHolder::current();
-    if (enterCheaply(holder)) [[likely]]
+    if (owner.load(std::memory_order_relaxed) == &holder) {
+        ++depth;
         return;
-    if (!tryAcquire(holder)) [[unlikely]]
+    }
+    if (!tryAcquire(holder))
         waitFor(holder);
     enter(holder);
 }
@@ -121,11 +107,8 @@ bool TScriptLock::try_lock()
     return true;
 }
 
-void TScriptLock::unlock()
+void TScriptLock::unlockSlowly(tHolder& holder)
 {
-    if (--depth > 0)
-        return;
-    tHolder& holder = tHolder::current();
     // Locks are given up in the opposite order to their taking, but a thread that took one back
     // after a wait may hold it inside one that it took after it.
     if (holder.innermost == this) {
@@ -161,15 +144,16 @@ void TScriptLock::leave(tHolder& holder)
 {
     if (favouriteInside.load(std::memory_order_relaxed) &&
         favourite.load(std::memory_order_relaxed) == &holder) {
-        favouriteInside.store(false, std::memory_order_release);
-    } else if (leavesWithBarrier.load(std::memory_order_relaxed)) [[unlikely]] {
+        leaveAsFavourite();
+        return;
+    }
+    if (leavesWithBarrier.load(std::memory_order_relaxed)) [[unlikely]] {
         owner.store(nullptr);
         if (waiting.load() > 0)
             wakeWaiters();
         return;
-    } else {
-        owner.store(nullptr, std::memory_order_release);
     }
+    owner.store(nullptr, std::memory_order_release);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     if (waiting.load(std::memory_order_relaxed) > 0) [[unlikely]]
         wakeWaiters();

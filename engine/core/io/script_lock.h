@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/thread.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 // The lock of one script: its code, its values and the counts of everything that these reach. The
@@ -21,10 +24,38 @@ public:
     TScriptLock(const TScriptLock&) = delete;
     TScriptLock& operator=(const TScriptLock&) = delete;
 
-    void lock();
+    // The favourite's way in and out is here, so that a host alone with its script pays a few
+    // loads and stores for the lock; every other way is out of line.
+    void lock()
+    {
+        tHolder& holder = tHolder::current();
+        if (favourite.load(std::memory_order_relaxed) == &holder) [[likely]] {
+            if (favouriteInside.load(std::memory_order_relaxed)) {
+                ++depth;
+                return;
+            }
+            if (tryEnterAsFavourite()) [[likely]] {
+                enterAsFavourite(holder);
+                return;
+            }
+        }
+        lockSlowly(holder);
+    }
     // False, and nothing taken, if another thread holds the lock.
     bool try_lock();
-    void unlock();
+    void unlock()
+    {
+        if (--depth > 0)
+            return;
+        tHolder& holder = tHolder::current();
+        if (holder.innermost == this && favouriteInside.load(std::memory_order_relaxed) &&
+            favourite.load(std::memory_order_relaxed) == &holder) [[likely]] {
+            holder.innermost = std::exchange(outer, nullptr);
+            leaveAsFavourite();
+            return;
+        }
+        unlockSlowly(holder);
+    }
 
     bool isHeldHere() const;
 
@@ -38,7 +69,20 @@ public:
 
 private:
     friend class TScriptLocksReleased;
-    struct tHolder;
+
+    // What a thread holds. Its address tells the threads apart.
+    struct tHolder {
+        static tHolder& current() { return here; }
+
+        // The lock taken last, which leads to the others through their `outer`.
+        TScriptLock* innermost = nullptr;
+        // Set by the thread when it first takes a lock, and read by others under a lock of their
+        // own. The favourite has its tag before it is favoured.
+        void* tag = nullptr;
+
+    private:
+        PLATFORM_FAST_THREAD_LOCAL static constinit thread_local tHolder here;
+    };
 
     // Takes the lock with one compare-and-swap. A thread that does so while the lock favours
     // another one takes the favour away, and fails while the favourite is inside.
@@ -49,13 +93,45 @@ private:
                                            std::memory_order_relaxed))
             return false;
         const tHolder* favoured = favourite.load(std::memory_order_relaxed);
+        if (favoured == &holder) [[unlikely]]
+            settleAsFavourite();
         return favoured == &holder || favoured == nullptr || favoured == unfavoured() ||
                revokeFavour();
     }
+    // The favourite that has taken the lock as the others do, after a wait, holds it its own way
+    // instead while its favour lasts. So its own way in, finding the lock given up, may take it.
+    [[gnu::cold]] void settleAsFavourite();
     // Takes the lock again, or as the favourite. False if the thread has to compete for it.
     bool enterCheaply(tHolder& holder);
+    // A thread that takes the favour away sets `revoking`, makes every thread pass a barrier and
+    // only then looks whether the favourite is inside; the favourite says that it is inside and
+    // only then looks at `revoking`. So one of the two sees the other, and they never both go on.
     // The favourite comes in without an atomic operation, unless its favour is being taken away.
-    bool tryEnterAsFavourite();
+    bool tryEnterAsFavourite()
+    {
+        favouriteInside.store(true, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (!revoking.load(std::memory_order_relaxed)) [[likely]]
+            return true;
+        stepBackAsFavourite();
+        return false;
+    }
+    [[gnu::cold]] void stepBackAsFavourite();
+    // The favourite's entry counts no change of hands, and its tag and its favour are set already.
+    void enterAsFavourite(tHolder& holder)
+    {
+        depth = 1;
+        outer = std::exchange(holder.innermost, this);
+    }
+    void leaveAsFavourite()
+    {
+        favouriteInside.store(false, std::memory_order_release);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (waiting.load(std::memory_order_relaxed) > 0) [[unlikely]]
+            wakeWaiters();
+    }
+    void lockSlowly(tHolder& holder);
+    void unlockSlowly(tHolder& holder);
     [[gnu::cold]] bool revokeFavour();
     // What `favourite` holds once the favour is gone: a holder of no thread.
     static tHolder* unfavoured();
@@ -84,7 +160,8 @@ private:
     std::mutex waitLock;
     std::condition_variable left;
     std::atomic<uint32_t> waiting = 0;
-    // Counts the times that the lock has changed hands; only the holder writes it.
+    // Counts the times that the lock has changed hands, which the favourite's own entries are not;
+    // only the holder writes it.
     std::atomic<uint32_t> entries = 0;
     uint32_t depth = 0;
     // The lock that the same thread took before this one, while this one is held.

@@ -95,6 +95,7 @@ void TObjectScriptGlobal::reset()
     TExportRegistry::instance().unexportContext(*this);
     old->end(this);
     startScript();
+    TScript::letGo(old);
     if (const std::shared_ptr<IDebugger> watching = debugger())
         watching->onContextEnded(topLevel());
 }

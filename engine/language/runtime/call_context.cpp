@@ -14,9 +14,8 @@ constexpr uintptr_t stackReserve = 192 * 1024;
 // What we dare to take of a stack whose end is unknown, such as that of a host's fibre.
 constexpr uintptr_t unknownStackRoom = 128 * 1024;
 
-uintptr_t findStackLimit(tThreadState& thread)
+[[gnu::noinline]] uintptr_t workOutStackLimit(tThreadState& thread, uintptr_t position)
 {
-    const uintptr_t position = platform::stackPosition();
     const bool isKnown = position > thread.knownEnd && position <= thread.knownFrom;
     const uintptr_t end = isKnown ? thread.knownEnd : platform::stackLimit();
     if (end == 0 || end >= position)
@@ -24,8 +23,21 @@ uintptr_t findStackLimit(tThreadState& thread)
     if (!isKnown) {
         thread.knownEnd = end;
         thread.knownFrom = position;
+        const bool hasSteadyPart = position - end >= 2 * stackReserve;
+        thread.steadyFrom = end + 2 * stackReserve;
+        thread.steadySpan = hasSteadyPart ? position - thread.steadyFrom : 0;
+        thread.steadyLimit = end + stackReserve;
     }
     return end + std::min(stackReserve, (position - end) / 2);
+}
+
+// A host calls from about the same depth of the same stack each time.
+uintptr_t findStackLimit(tThreadState& thread)
+{
+    const uintptr_t position = platform::stackPosition();
+    if (position - thread.steadyFrom <= thread.steadySpan) [[likely]]
+        return thread.steadyLimit;
+    return workOutStackLimit(thread, position);
 }
 
 } // namespace
@@ -53,8 +65,20 @@ void askToYield(void* tag)
 
 } // namespace
 
-tCallContext::tCallContext(std::shared_ptr<TScript> script)
-    : thread(tThreadState::current()), script(std::move(script)),
+TRunningScript::TRunningScript(TScript* script) : script(script)
+{
+    if (script)
+        script->contextStarted();
+}
+
+TRunningScript::~TRunningScript()
+{
+    if (script)
+        script->contextEnded();
+}
+
+tCallContext::tCallContext(TScript* script)
+    : thread(tThreadState::current()), script(script),
       enclosing(std::exchange(thread.innermost, this))
 {
     if (!enclosing)
@@ -86,13 +110,6 @@ void tCallContext::fail(const tErrorInfo& reason)
 {
     error = reason;
     status.set(Status::failed);
-}
-
-tErrorInfo tCallContext::outcome()
-{
-    if (!enclosing)
-        mayGoOn(error.position);
-    return error;
 }
 
 void tCallContext::attachDebugger()

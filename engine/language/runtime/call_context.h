@@ -24,6 +24,11 @@ struct tThreadState {
     // Any deeper position down to the end lies on the same stack.
     uintptr_t knownEnd = 0;
     uintptr_t knownFrom = 0;
+    // An outermost context that begins between `steadyFrom` and `steadyFrom + steadySpan` has the
+    // whole reserve below it, and so the same limit, which the thread works out once.
+    uintptr_t steadyFrom = 0;
+    uintptr_t steadySpan = 0;
+    uintptr_t steadyLimit = 0;
     // Once it is set, every call and every loop fails with it until the outermost context ends.
     std::atomic<Error> interruption = Error::ok;
     // While a debugger reads a variable: the code that this runs neither stops nor reports errors.
@@ -34,10 +39,30 @@ struct tThreadState {
 enum class Status : uint8_t { returning = 1, breaking = 2, failed = 4 };
 void enableFlags(Status);
 
-// One entry into the code of a script. It lives on the stack of whoever enters.
+// The script whose code a context runs. The script keeps itself while such code runs, even once
+// its global object has let go of it; the count of that code is a plain one, since only the thread
+// that holds the script's lock starts or ends a context of it.
+class TRunningScript {
+public:
+    explicit TRunningScript(TScript* script);
+    TRunningScript(const TRunningScript&) = delete;
+    TRunningScript& operator=(const TRunningScript&) = delete;
+    ~TRunningScript();
+
+    TScript* get() const { return script; }
+    operator TScript*() const { return script; }
+    TScript* operator->() const { return script; }
+    TScript& operator*() const { return *script; }
+
+private:
+    TScript* const script;
+};
+
+// One entry into the code of a script. It lives on the stack of whoever enters, who holds the
+// lock of the script.
 struct tCallContext {
     // The script is null while constants are folded.
-    explicit tCallContext(std::shared_ptr<TScript> script);
+    explicit tCallContext(TScript* script);
     tCallContext(const tCallContext&) = delete;
     tCallContext& operator=(const tCallContext&) = delete;
     ~tCallContext();
@@ -73,13 +98,18 @@ struct tCallContext {
     }
 
     // How the context ends.
-    tErrorInfo outcome();
+    tErrorInfo outcome()
+    {
+        if (!enclosing)
+            mayGoOn(error.position);
+        return error;
+    }
 
     TFlags<Status> status;
     // The innermost call that is running.
     tFrame* frame = nullptr;
     tThreadState& thread;
-    const std::shared_ptr<TScript> script;
+    const TRunningScript script;
     tCallContext* const enclosing;
     // While the right side of `a.(...)` runs, the value of its left side.
     const TValue* subject = nullptr;

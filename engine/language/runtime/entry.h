@@ -6,6 +6,19 @@
 // How native code, and the code of other scripts, gets into a script.
 namespace Korvane {
 
+// Runs `action(context)` in a new context of the script, whose lock the thread holds, for an
+// object that the caller keeps alive. Answers the error that the context is left with.
+template <typename Action>
+tErrorInfo enterHeldScript(TScript& script, tCallContext* callerContext, Action action)
+{
+    tCallContext context(&script);
+    action(context);
+    tErrorInfo outcome = context.outcome();
+    // The host of the calling script has not heard of it yet.
+    outcome.set = callerContext && outcome && outcome.code != Error::stopped;
+    return outcome;
+}
+
 // Runs `action(context)` for the object: in the caller's context if that belongs to the same
 // script, and otherwise in a new one. Answers the error that the context is left with.
 template <typename Action>
@@ -14,7 +27,7 @@ tErrorInfo enterScript(tBinding object, tCallContext* callerContext, Action acti
     TScript* script = object.view->script();
     if (!script)
         return Error::missingObject;
-    if (callerContext && callerContext->script.get() == script) {
+    if (callerContext && callerContext->script == script) {
         const TObjectPointer held = object.self->holdFor(script);
         action(*callerContext);
         return callerContext->error;
@@ -22,12 +35,7 @@ tErrorInfo enterScript(tBinding object, tCallContext* callerContext, Action acti
 
     const std::lock_guard entered(script->lock());
     const TObjectPointer held = object.self->holdFor(script);
-    tCallContext context(script->shared_from_this());
-    action(context);
-    tErrorInfo outcome = context.outcome();
-    // The host of the calling script has not heard of it yet.
-    outcome.set = callerContext && outcome && outcome.code != Error::stopped;
-    return outcome;
+    return enterHeldScript(*script, callerContext, action);
 }
 
 // The operations of IScope, for a script object as one of its classes shows it.
@@ -38,18 +46,19 @@ Error setScriptProperty(tBinding object, const TString& name, const TValue& valu
 tErrorInfo callScriptMethod(tBinding object, const TString& name, const TValue& arguments,
                             TValue& result, tCaller caller);
 
-// The short way of such a call from outside all scripts: the arguments go straight into the frame,
-// as `makeArgument(position)` answers them. Nothing if the call has to take the long way.
+// The short way of such a call from outside all scripts, by a caller that holds the object and the
+// lock of its script: the arguments go straight into the frame, as `makeArgument(position)`
+// answers them. Nothing if the call has to take the long way.
 template <typename MakeArgument>
 std::optional<Error> callScriptMethodDirectly(tBinding object, std::u16string_view name,
                                               size_t count, MakeArgument makeArgument,
                                               TValue& result)
 {
-    const TExpFunction* function =
-        object.view->script() ? object.view->findCalledFunction(name) : nullptr;
+    TScript* script = object.view->script();
+    const TExpFunction* function = script ? object.view->findCalledFunction(name) : nullptr;
     if (!function || function->isPrivate() || !function->takesDirectly(count))
         return std::nullopt;
-    const tErrorInfo outcome = enterScript(object, nullptr, [&](tCallContext& context) {
+    const tErrorInfo outcome = enterHeldScript(*script, nullptr, [&](tCallContext& context) {
         static constexpr tSourcePos nowhere;
         const tCallee callee = {function, object};
         tFrame frame(context, callee, function->frameSize());

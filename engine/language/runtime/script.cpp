@@ -53,6 +53,20 @@ void TScript::haltWorkers()
     }
 }
 
+void TScript::letGo(std::shared_ptr<TScript> script)
+{
+    if (script && script->runningContexts > 0) {
+        TScript& running = *script;
+        running.keptWhileRunning = std::move(script);
+    }
+}
+
+// The script ends here, unless someone else still holds it.
+void TScript::letGoOfSelf()
+{
+    const std::shared_ptr<TScript> last = std::move(keptWhileRunning);
+}
+
 void TScript::stop()
 {
     haltWorkers();

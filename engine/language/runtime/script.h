@@ -12,7 +12,9 @@ namespace Korvane {
 class TObjectScriptGlobal;
 
 // All that has been compiled for a global object since it was made or last reset. Code that is
-// running keeps its script alive, so a reset never pulls the tree from under it.
+// running keeps its script alive, so a reset never pulls the tree from under it: the contexts that
+// run it count themselves here, and a script that is let go of while one runs keeps itself until
+// the last has ended.
 class TScript : public std::enable_shared_from_this<TScript> {
 public:
     explicit TScript(TObjectScriptGlobal& global);
@@ -39,6 +41,16 @@ public:
     uint32_t generation() const { return namesChanged; }
     void noteNewNames() { ++namesChanged; }
 
+    // Only the thread that holds the lock calls these. The last end may be that of the script.
+    void contextStarted() { ++runningContexts; }
+    void contextEnded()
+    {
+        if (--runningContexts == 0 && keptWhileRunning) [[unlikely]]
+            letGoOfSelf();
+    }
+    // What the owner does with its reference to the script, under the lock.
+    static void letGo(std::shared_ptr<TScript> script);
+
     // Stops the script's workers and its code that runs on this thread, and releases its variables.
     void stop();
     // From now on the script's objects refuse every use. `keptGlobal` is for code that still runs.
@@ -51,6 +63,7 @@ private:
     void addGlobalInstance(TObjectScript& instance);
     void fitGlobalTables();
     void haltWorkers();
+    [[gnu::cold]] void letGoOfSelf();
 
     TObjectScriptGlobal& owner;
     const std::shared_ptr<TScriptLock> codeLock;
@@ -63,6 +76,8 @@ private:
     std::mutex workersLock;
     std::vector<std::weak_ptr<IScriptWorker>> workers;
     uint32_t namesChanged = 0;
+    uint32_t runningContexts = 0;
+    std::shared_ptr<TScript> keptWhileRunning;
 };
 
 } // namespace Korvane

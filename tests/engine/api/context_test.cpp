@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -117,6 +118,23 @@ TEST_F(Context, BindsArgumentsAsAScriptsCallDoes)
     EXPECT_EQ(call(script, u"two", Record::list({7, 8, 9})), "[7, [8, 9]]");
     EXPECT_EQ(call(script, u"hidden"), "failed");
     EXPECT_EQ(KVL_GetError(context)->code, 34u);
+}
+
+// What the record held before is released, whatever the result is.
+TEST_F(Context, PutsTheResultInPlaceOfWhatTheRecordHeld)
+{
+    run(u"function nothing() {\n}\nfunction yes() { return true }\n"
+        u"function unsigned() { return uint(7) }\nfunction wide() { return 7i64 }\n"
+        u"function half() { return 0.5 }\nfunction word() { return \"w\" }\n");
+    const std::pair<const char16_t*, std::string> results[] = {
+        {u"nothing", "undef"}, {u"yes", "true"},      {u"unsigned", "7u"},
+        {u"wide", "7L"},       {u"half", "0.500000"}, {u"word", "'w'"}};
+    for (const auto& [function, expected] : results) {
+        for (Record record : {Record(7), Record(u"held"), Record::list({1, u"held"})}) {
+            ASSERT_EQ(KVL_CallFunction(script, function, nullptr, &record), kvlOk);
+            EXPECT_EQ(show(record), expected);
+        }
+    }
 }
 
 TEST_F(Context, ReadsAndWritesProperties)

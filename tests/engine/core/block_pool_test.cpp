@@ -84,4 +84,26 @@ TEST(BlockPool, NeverGivesOneBlockToTwoThreads)
     EXPECT_EQ(TBlockPool::blocksInUse(), before);
 }
 
+// A block may be freed on another thread than took it, which keeps it for its own next request
+// and gives it back when it ends.
+TEST(BlockPool, TakesBackTheBlocksOfAThreadThatEnds)
+{
+    const size_t before = TBlockPool::blocksInUse();
+    std::vector<void*> blocks;
+    std::thread([&] {
+        for (int i = 0; i < 3; ++i)
+            blocks.push_back(TBlockPool::alloc(16).address);
+    }).join();
+    std::thread([&] {
+        for (void* block : blocks)
+            TBlockPool::free(block);
+        void* const again = TBlockPool::alloc(16).address;
+        if (TBlockPool::usesAreas) {
+            EXPECT_EQ(again, blocks.back());
+        }
+        TBlockPool::free(again);
+    }).join();
+    EXPECT_EQ(TBlockPool::blocksInUse(), before);
+}
+
 } // namespace

@@ -47,6 +47,42 @@ TEST(ScriptLock, KeepsOutAThreadWhileItsFirstThreadIsInside)
     EXPECT_TRUE(triesElsewhere());
 }
 
+// After a wait without its locks, the first thread takes its lock back as any other thread would.
+// Taking it again inside then counts as an entry within, and keeps the other thread out until the
+// first thread has left both times.
+TEST(ScriptLock, TakesTheLockAgainWithinAfterAWaitWithoutIt)
+{
+    TScriptLock lock;
+    const auto triesElsewhere = [&] {
+        bool taken = false;
+        std::thread([&] {
+            taken = lock.try_lock();
+            if (taken)
+                lock.unlock();
+        }).join();
+        return taken;
+    };
+
+    lock.lock();
+    {
+        TScriptLocksReleased released;
+        EXPECT_FALSE(lock.isHeldHere());
+        released.regain();
+        lock.lock();
+        EXPECT_TRUE(lock.isHeldHere());
+        lock.unlock();
+        EXPECT_TRUE(lock.isHeldHere());
+        EXPECT_FALSE(triesElsewhere());
+        released.release();
+        EXPECT_TRUE(triesElsewhere());
+    }
+    EXPECT_TRUE(lock.isHeldHere());
+    EXPECT_FALSE(triesElsewhere());
+    lock.unlock();
+    EXPECT_FALSE(lock.isHeldHere());
+    EXPECT_TRUE(triesElsewhere());
+}
+
 // The favour is taken away, lock after lock, while the first thread comes and goes as fast as it
 // can: no entry of either thread overlaps another.
 TEST(ScriptLock, CountsEveryEntryWhileAnotherThreadTakesTheFavourAway)
