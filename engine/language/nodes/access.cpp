@@ -251,6 +251,14 @@ protected:
     const Index index;
 };
 
+// The element of a list at an int key, if it has one.
+[[gnu::always_inline]] inline const TValue* inList(const TValue& whole, const TValue& key)
+{
+    if (!whole.isArray() || !key.isInt() || key.asUInt() >= whole.asArray().count())
+        return nullptr;
+    return &whole.asArray().values()[key.asUInt()];
+}
+
 // local[key], which reads or changes an element of a list at an int key, and appends at the list's
 // end, in a few steps. Any other case takes the general way of the node that it extends.
 template <typename Key>
@@ -265,10 +273,19 @@ public:
         auto&& key = this->index.evaluate(frame);
         if (failedIn<Key>(frame))
             return {};
-        const TValue& whole = frame.locals[this->subject.name.slot];
-        if (whole.isArray() && key.isInt() && key.asUInt() < whole.asArray().count()) [[likely]]
-            return whole.asArray().values()[key.asUInt()];
+        if (const TValue* found = inList(frame.locals[this->subject.name.slot], key)) [[likely]]
+            return *found;
         return fetchGenerally(frame, key);
+    }
+
+    bool test(tFrame& frame) const override
+    {
+        auto&& key = this->index.evaluate(frame);
+        if (failedIn<Key>(frame))
+            return false;
+        if (const TValue* found = inList(frame.locals[this->subject.name.slot], key)) [[likely]]
+            return found->isTrue();
+        return fetchGenerally(frame, key).isTrue();
     }
 
     void store(tFrame& frame, TValue&& value, TValue* readBack) const override
@@ -320,6 +337,35 @@ private:
     }
 };
 
+// local[first][second], read from a list of lists at two int keys in a few steps. Anything else,
+// and any change, takes the general way of the node that it extends.
+template <typename First, typename Second>
+class TExpLocalPair final
+    : public TExpAccess<tVariableSubject<tLocalName>, tPairIndex<First, Second>> {
+    using Index = tPairIndex<First, Second>;
+    using General = TExpAccess<tVariableSubject<tLocalName>, Index>;
+
+public:
+    using General::General;
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        const typename Index::tKey key = this->index.evaluate(frame);
+        if (failedIn<Index>(frame))
+            return {};
+        const TValue* row = inList(frame.locals[this->subject.name.slot], key.first);
+        if (const TValue* found = row ? inList(*row, key.second) : nullptr) [[likely]]
+            return *found;
+        return fetchGenerally(frame, key);
+    }
+
+private:
+    [[gnu::noinline]] TValue fetchGenerally(tFrame& frame, const typename Index::tKey& key) const
+    {
+        return this->fetch(frame, typename tVariableSubject<tLocalName>::tOwner(), key);
+    }
+};
+
 template <typename Subject>
 TExpTermPointer makeAccess(const tSourcePos& position, Subject subject, tIndex index,
                            const tSourcePos& indexPosition)
@@ -331,6 +377,11 @@ TExpTermPointer makeAccess(const tSourcePos& position, Subject subject, tIndex i
                 using Key = decltype(chosen.operand);
                 return std::make_unique<TExpLocalElement<Key>>(position, std::move(subject),
                                                                std::move(chosen), indexPosition);
+            } else if constexpr (std::same_as<Subject, tVariableSubject<tLocalName>> &&
+                                 requires { chosen.second; }) {
+                using Pair = TExpLocalPair<decltype(chosen.first), decltype(chosen.second)>;
+                return std::make_unique<Pair>(position, std::move(subject), std::move(chosen),
+                                              indexPosition);
             }
             return std::make_unique<TExpAccess<Subject, Index>>(position, std::move(subject),
                                                                 std::move(chosen), indexPosition);
