@@ -53,6 +53,12 @@ void TValue::replace(TValue content)
     *this = std::move(content);
 }
 
+// Out of line, so that the plain case of assign() stays small wherever it is inlined.
+void TValue::assignCopy(const TValue& source)
+{
+    assign(TValue(source));
+}
+
 void TValue::assignStrict(TValue source)
 {
     if (isUndef()) {

@@ -285,6 +285,7 @@ private:
     bool testEqual(const TValue& other) const;
     bool testLess(const TValue& other) const;
     void assignStrict(TValue source);
+    void assignCopy(const TValue& source);
     void assignObject(TValue source);
     void set(TValue plain);
     void setStrictObject(TValue plain);

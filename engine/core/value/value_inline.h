@@ -63,7 +63,7 @@ TValue::TValue(TUnknownPointerT<T> held) : TValue(TValueType::object, 0, counted
         header = source.header;
         return;
     }
-    assign(TValue(source));
+    assignCopy(source);
 }
 
 [[gnu::always_inline]] inline void TValue::assign(TValue&& source)

@@ -177,6 +177,11 @@ TExpTermPointer TBuilder::buildOperator(const tTerm& term)
     }
     case TermKind::logicalAnd:
     case TermKind::logicalOr:
+        if (auto operands = buildComparedOperands(term.left.get())) {
+            auto& [left, right] = *operands;
+            return makeLogicalComparison(position, term.kind, term.left->kind, std::move(left),
+                                         std::move(right), buildTerm(*term.right));
+        }
         return makeLogical(position, term.kind, buildTerm(*term.left), buildTerm(*term.right));
     case TermKind::preIncrement:
     case TermKind::preDecrement:

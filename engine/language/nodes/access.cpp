@@ -123,7 +123,7 @@ protected:
 };
 
 template <typename Subject, typename Index>
-class TExpAccess final : public TExpAccessBase {
+class TExpAccess : public TExpAccessBase {
 public:
     TExpAccess(const tSourcePos& position, Subject subject, Index index,
                const tSourcePos& indexPosition)
@@ -181,7 +181,7 @@ public:
         return variable ? index.peekWritable(frame, *variable) : nullptr;
     }
 
-private:
+protected:
     // Evaluates the owner and then the index, and unless that fails goes on with `use`.
     template <typename Use>
     [[gnu::always_inline]] auto withOperands(tFrame& frame, Use use) const
@@ -251,12 +251,138 @@ private:
     const Index index;
 };
 
+// The element of a list at an int key, if it has one.
+[[gnu::always_inline]] inline const TValue* inList(const TValue& whole, const TValue& key)
+{
+    if (!whole.isArray() || !key.isInt() || key.asUInt() >= whole.asArray().count())
+        return nullptr;
+    return &whole.asArray().values()[key.asUInt()];
+}
+
+// local[key], which reads or changes an element of a list at an int key, and appends at the list's
+// end, in a few steps. Any other case takes the general way of the node that it extends.
+template <typename Key>
+class TExpLocalElement final : public TExpAccess<tVariableSubject<tLocalName>, tSingleIndex<Key>> {
+    using General = TExpAccess<tVariableSubject<tLocalName>, tSingleIndex<Key>>;
+
+public:
+    using General::General;
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        auto&& key = this->index.evaluate(frame);
+        if (failedIn<Key>(frame))
+            return {};
+        if (const TValue* found = inList(frame.locals[this->subject.name.slot], key)) [[likely]]
+            return *found;
+        return fetchGenerally(frame, key);
+    }
+
+    bool test(tFrame& frame) const override
+    {
+        auto&& key = this->index.evaluate(frame);
+        if (failedIn<Key>(frame))
+            return false;
+        if (const TValue* found = inList(frame.locals[this->subject.name.slot], key)) [[likely]]
+            return found->isTrue();
+        return fetchGenerally(frame, key).isTrue();
+    }
+
+    void store(tFrame& frame, TValue&& value, TValue* readBack) const override
+    {
+        auto&& key = this->index.evaluate(frame);
+        if (failedIn<Key>(frame))
+            return;
+        TValue& whole = frame.locals[this->subject.name.slot];
+        if (!whole.isArray() || !key.isInt()) [[unlikely]]
+            return storeGenerally(frame, key, value, readBack);
+        const uint32_t at = key.asUInt();
+        TArray& array = whole.asArray();
+        if (TValue* target = array.writableValue(at); target && takesQuietly(*target, value)) {
+            target->assign(std::move(value));
+        } else if (target || !append(whole, at, value)) {
+            return storeGenerally(frame, key, value, readBack);
+        }
+        if (readBack)
+            *readBack = array.values()[at];
+    }
+
+private:
+    // Appends as assigning to a new element of a list without a type or a fixed size would.
+    static bool append(TValue& whole, uint32_t at, TValue& value)
+    {
+        TArray& array = whole.asArray();
+        if (at != array.count() ||
+            array.flags().hasAny(ArrayFlag::typedElements | ArrayFlag::fixedSize))
+            return false;
+        TValue element;
+        element.assign(std::move(value));
+        if (!array.append(std::move(element)))
+            return false;
+        whole.syncArrayDefined();
+        return true;
+    }
+
+    [[gnu::noinline]] TValue fetchGenerally(tFrame& frame, const TValue& key) const
+    {
+        return this->fetch(frame, typename tVariableSubject<tLocalName>::tOwner(), key);
+    }
+
+    [[gnu::noinline]] void storeGenerally(tFrame& frame, const TValue& key, TValue& value,
+                                          TValue* readBack) const
+    {
+        const typename tVariableSubject<tLocalName>::tOwner owner;
+        this->storeSlowly(frame, owner, &frame.locals[this->subject.name.slot], key, value,
+                          readBack);
+    }
+};
+
+// local[first][second], read from a list of lists at two int keys in a few steps. Anything else,
+// and any change, takes the general way of the node that it extends.
+template <typename First, typename Second>
+class TExpLocalPair final
+    : public TExpAccess<tVariableSubject<tLocalName>, tPairIndex<First, Second>> {
+    using Index = tPairIndex<First, Second>;
+    using General = TExpAccess<tVariableSubject<tLocalName>, Index>;
+
+public:
+    using General::General;
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        const typename Index::tKey key = this->index.evaluate(frame);
+        if (failedIn<Index>(frame))
+            return {};
+        const TValue* row = inList(frame.locals[this->subject.name.slot], key.first);
+        if (const TValue* found = row ? inList(*row, key.second) : nullptr) [[likely]]
+            return *found;
+        return fetchGenerally(frame, key);
+    }
+
+private:
+    [[gnu::noinline]] TValue fetchGenerally(tFrame& frame, const typename Index::tKey& key) const
+    {
+        return this->fetch(frame, typename tVariableSubject<tLocalName>::tOwner(), key);
+    }
+};
+
 template <typename Subject>
 TExpTermPointer makeAccess(const tSourcePos& position, Subject subject, tIndex index,
                            const tSourcePos& indexPosition)
 {
     return std::visit(
         [&]<typename Index>(Index& chosen) -> TExpTermPointer {
+            if constexpr (std::same_as<Subject, tVariableSubject<tLocalName>> &&
+                          requires { chosen.operand; }) {
+                using Key = decltype(chosen.operand);
+                return std::make_unique<TExpLocalElement<Key>>(position, std::move(subject),
+                                                               std::move(chosen), indexPosition);
+            } else if constexpr (std::same_as<Subject, tVariableSubject<tLocalName>> &&
+                                 requires { chosen.second; }) {
+                using Pair = TExpLocalPair<decltype(chosen.first), decltype(chosen.second)>;
+                return std::make_unique<Pair>(position, std::move(subject), std::move(chosen),
+                                              indexPosition);
+            }
             return std::make_unique<TExpAccess<Subject, Index>>(position, std::move(subject),
                                                                 std::move(chosen), indexPosition);
         },

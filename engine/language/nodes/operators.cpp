@@ -110,6 +110,32 @@ private:
     const bool decisive;
 };
 
+// left `comparison` right && other, or ||, which stands in for TExpLogical over the comparison's
+// node.
+template <typename Comparison, typename Left, typename Right>
+class TExpLogicalComparison final : public TExpTerm {
+public:
+    TExpLogicalComparison(const tSourcePos& position, bool decisive, Left left, Right right,
+                          TExpTermPointer other)
+        : TExpTerm(position), left(std::move(left)), right(std::move(right)),
+          other(std::move(other)), decisive(decisive)
+    {}
+
+    TValue evaluate(tFrame& frame) const override { return test(frame); }
+
+    bool test(tFrame& frame) const override
+    {
+        const bool holds = tInOrder<Comparison>::apply(frame, left, right);
+        return holds == decisive || frame.failed() ? decisive : other->test(frame);
+    }
+
+private:
+    const Left left;
+    const Right right;
+    const TExpTermPointer other;
+    const bool decisive;
+};
+
 class TExpCast final : public TExpTerm {
 public:
     TExpCast(const tSourcePos& position, TValueType type, TExpTermPointer operand)
@@ -182,6 +208,26 @@ TExpTermPointer makeLogical(const tSourcePos& position, TermKind kind, TExpTermP
 {
     return std::make_unique<TExpLogical>(position, kind == TermKind::logicalOr, std::move(left),
                                          std::move(right));
+}
+
+TExpTermPointer makeLogicalComparison(const tSourcePos& position, TermKind kind,
+                                      TermKind comparison, tOperand left, tOperand right,
+                                      TExpTermPointer other)
+{
+    return withOperation(comparison, [&]<typename Comparison>(Comparison) -> TExpTermPointer {
+        if constexpr (std::same_as<decltype(Comparison::apply(TValue(), TValue())), bool>) {
+            return std::visit(
+                [&]<typename Left, typename Right>(Left& first, Right& second) -> TExpTermPointer {
+                    return std::make_unique<TExpLogicalComparison<Comparison, Left, Right>>(
+                        position, kind == TermKind::logicalOr, std::move(first), std::move(second),
+                        std::move(other));
+                },
+                left, right);
+        }
+        return makeLogical(position, kind,
+                           makeBinary(position, comparison, std::move(left), std::move(right)),
+                           std::move(other));
+    });
 }
 
 TExpTermPointer makeCast(const tSourcePos& position, TValueType type, TExpTermPointer operand)

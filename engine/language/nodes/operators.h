@@ -13,6 +13,10 @@ TExpTermPointer makeUnary(const tSourcePos& position, TermKind kind, TExpTermPoi
 // && and ||.
 TExpTermPointer makeLogical(const tSourcePos& position, TermKind kind, TExpTermPointer left,
                             TExpTermPointer right);
+// `left comparison right` && other, or ||.
+TExpTermPointer makeLogicalComparison(const tSourcePos& position, TermKind kind,
+                                      TermKind comparison, tOperand left, tOperand right,
+                                      TExpTermPointer other);
 TExpTermPointer makeCast(const tSourcePos& position, TValueType type, TExpTermPointer operand);
 
 // condition ? alternatives, where the alternatives are the items of a list, or else one term whose

@@ -78,7 +78,7 @@ template <typename Bind>
 [[gnu::always_inline]] inline TValue TExpFunction::runPushed(tFrame& frame,
                                                              const tSourcePos& position) const
 {
-    return enter(frame, position, [&] { bindPushedArguments(frame); });
+    return enter(frame, position, [&] [[gnu::always_inline]] { bindPushedArguments(frame); });
 }
 
 TValue TExpFunction::callDirectly(tFrame& frame, const tSourcePos& position) const
