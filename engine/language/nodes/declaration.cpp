@@ -5,7 +5,8 @@
 namespace Korvane {
 namespace {
 
-constexpr int32_t maxArraySize = INT32_MAX / sizeof(tNamedValue);
+// The most elements that a declaration may ask for: as many as 2 GB hold with their names.
+constexpr int32_t maxArraySize = INT32_MAX / (sizeof(TValue) + sizeof(TString));
 
 TValue blankOf(const tDeclaration& declaration)
 {
