@@ -62,8 +62,8 @@ TValue arrayValue(const tContent& content)
 // The usual call of a host is one of the global object, which spares the count of the lock.
 TObjectHold::TObjectHold(IObject& used)
 {
-    const tBinding binding = used.binding();
-    const TScript* script = binding ? binding.view->script() : nullptr;
+    found = used.binding();
+    const TScript* script = found ? found.view->script() : nullptr;
     if (script && &used == static_cast<const IObject*>(&script->globalObject())) {
         global = &script->globalObject();
         held = &script->lock();

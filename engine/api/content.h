@@ -31,8 +31,11 @@ public:
     ~TObjectHold();
 
     IObject& operator*() const { return *object; }
+    // The script object behind the object, as found when the hold began: it stays the same.
+    tBinding binding() const { return found; }
 
 private:
+    tBinding found;
     // Kept for all but a global object, which holds its lock itself.
     std::shared_ptr<TScriptLock> keptLock;
     // Null for an object of no script.

@@ -10,15 +10,19 @@ namespace {
 
 // The work answers whether it has succeeded. The object lives until then, even if a callback
 // releases it or its context.
-int useObject(KVL_Object* handle, auto work)
+int holdObject(KVL_Object* handle, auto work)
 {
     if (!handle)
         return kvlNullArgument;
     return guarded(kvlFailed, [&]() -> int {
-        const TObjectHold object(*fromHandle(handle));
-        const bool succeeded = work(*object);
-        return succeeded ? kvlOk : kvlFailed;
+        const TObjectHold held(*fromHandle(handle));
+        return work(held) ? kvlOk : kvlFailed;
     });
+}
+
+int useObject(KVL_Object* handle, auto work)
+{
+    return holdObject(handle, [&](const TObjectHold& held) { return work(*held); });
 }
 
 // Where to look for a property that the object itself does not have.
@@ -39,23 +43,36 @@ std::span<const tContent> separate(const tContent* arguments)
 }
 
 // Hosts call their scripts at a high rate, so the usual call allocates nothing.
-Error callMethod(IObject& object, std::u16string_view name, const tContent* arguments,
+Error callMethod(const TObjectHold& held, std::u16string_view name, const tContent* arguments,
                  TValue& result)
 {
+    IObject& object = *held;
     if (object.shape()) {
         const std::span<const tContent> each = separate(arguments);
         const auto convert = [&](size_t position) { return contentToValue(&each[position]); };
         if (const std::optional<Error> outcome =
-                callScriptMethodDirectly(object.binding(), name, each.size(), convert, result))
+                callScriptMethodDirectly(held.binding(), name, each.size(), convert, result))
             return *outcome;
     }
     return object.scope().call(name, contentToValue(arguments), result).code;
 }
 
+// Nothing or an int over a record that holds a number or nothing, what most calls answer, is
+// written here.
 void deliver(const TValue& value, tContent* result)
 {
-    if (result)
+    if (!result)
+        return;
+    const bool holdsNumber = result->tag < kvlString;
+    if (holdsNumber && value.type() == TValueType::int32) {
+        TContent::clear(*result);
+        result->tag = kvlInt;
+        result->data.int32 = value.asInt();
+    } else if (holdsNumber && value.isUndef()) {
+        TContent::clear(*result);
+    } else {
         TContent::deliver(value, *result);
+    }
 }
 
 } // namespace
@@ -71,9 +88,9 @@ int KVL_CallFunction(KVL_Object* object, const KVL_Char* name, const tContent* a
 {
     if (!name)
         return kvlNullArgument;
-    return useObject(object, [&](IObject& used) {
+    return holdObject(object, [&](const TObjectHold& held) {
         TValue answer;
-        if (callMethod(used, name, arguments, answer) != Error::ok)
+        if (callMethod(held, name, arguments, answer) != Error::ok)
             return false;
         deliver(answer, result);
         return true;

@@ -41,10 +41,17 @@ void TScriptLock::stepBackAsFavourite()
     leaveAsFavourite();
 }
 
+// The thread holds the lock as the others do meanwhile, and may hold the gate of the waiters as
+// well. If the favour is being taken away it keeps the lock that way: nobody waits for its step
+// back, so it wakes nobody, which under the gate would wait for the gate itself.
 void TScriptLock::settleAsFavourite()
 {
-    if (tryEnterAsFavourite())
+    favouriteInside.store(true, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (!revoking.load(std::memory_order_relaxed)) [[likely]]
         owner.store(nullptr, std::memory_order_release);
+    else
+        favouriteInside.store(false, std::memory_order_release);
 }
 
 inline void TScriptLock::enter(tHolder& holder)

@@ -123,11 +123,11 @@ TEST_F(Context, BindsArgumentsAsAScriptsCallDoes)
 // What the record held before is released, whatever the result is.
 TEST_F(Context, PutsTheResultInPlaceOfWhatTheRecordHeld)
 {
-    run(u"function nothing() {\n}\nfunction yes() { return true }\n"
+    run(u"function nothing() {\n}\nfunction yes() { return true }\nfunction number() { return 7 }\n"
         u"function unsigned() { return uint(7) }\nfunction wide() { return 7i64 }\n"
         u"function half() { return 0.5 }\nfunction word() { return \"w\" }\n");
     const std::pair<const char16_t*, std::string> results[] = {
-        {u"nothing", "undef"}, {u"yes", "true"},      {u"unsigned", "7u"},
+        {u"nothing", "undef"}, {u"yes", "true"},      {u"number", "7"}, {u"unsigned", "7u"},
         {u"wide", "7L"},       {u"half", "0.500000"}, {u"word", "'w'"}};
     for (const auto& [function, expected] : results) {
         for (Record record : {Record(7), Record(u"held"), Record::list({1, u"held"})}) {
