@@ -69,13 +69,14 @@ template <typename Bind>
         for (uint32_t i = 0; i < given; ++i)
             frame.locals[i].setStrict(false);
     }
-    // Only plain parameters are bound so, and the function keeps their number.
+    // Converting an argument to the type of its parameter cannot fail; declaring a parameter
+    // without one can. Only plain parameters are bound so, and the function keeps their number.
     if (given < static_cast<uint32_t>(directParameters)) [[unlikely]] {
         for (size_t i = given; i < parameters.size() && !frame.failed(); ++i)
             parameters[i].declaration->execute(frame);
         return !frame.failed();
     }
-    return !hasStrictParameter || !frame.failed();
+    return true;
 }
 
 [[gnu::always_inline]] inline TValue TExpFunction::runPushed(tFrame& frame,
