@@ -41,7 +41,9 @@ struct tFrame {
 
     ~tFrame()
     {
-        popTo(0);
+        // Nobody sees the frame any more, so its count need not follow.
+        for (TValue* local = locals + declared; local != locals;)
+            (--local)->~TValue();
         if (locals != reinterpret_cast<TValue*>(inlineRoom)) [[unlikely]]
             ::operator delete(locals);
     }

@@ -33,8 +33,8 @@ template <typename Bind>
     frame.callPosition = &position;
     const TScopedValue running(context.frame, &frame);
 
-    bindArguments();
-    if (context.failed())
+    // It answers whether the call may go on.
+    if (!bindArguments())
         return {};
     if (resultDeclaration) {
         resultDeclaration->execute(frame);
@@ -50,7 +50,7 @@ template <typename Bind>
     return std::move(frame.locals[resultSlot]);
 }
 
-[[gnu::always_inline]] inline void TExpFunction::bindPushedArguments(tFrame& frame) const
+[[gnu::always_inline]] inline bool TExpFunction::bindPushedArguments(tFrame& frame) const
 {
     // f(undef) is f().
     if (frame.declared == 1 && frame.locals[0].isUndef())
@@ -69,16 +69,21 @@ template <typename Bind>
         for (uint32_t i = 0; i < given; ++i)
             frame.locals[i].setStrict(false);
     }
-    if (given < parameters.size()) [[unlikely]] {
+    // Converting an argument to the type of its parameter cannot fail; declaring a parameter
+    // without one can. Only plain parameters are bound so, and the function keeps their number.
+    if (given < static_cast<uint32_t>(directParameters)) [[unlikely]] {
         for (size_t i = given; i < parameters.size() && !frame.failed(); ++i)
             parameters[i].declaration->execute(frame);
+        return !frame.failed();
     }
+    return true;
 }
 
 [[gnu::always_inline]] inline TValue TExpFunction::runPushed(tFrame& frame,
                                                              const tSourcePos& position) const
 {
-    return enter(frame, position, [&] [[gnu::always_inline]] { bindPushedArguments(frame); });
+    return enter(frame, position,
+                 [&] [[gnu::always_inline]] { return bindPushedArguments(frame); });
 }
 
 TValue TExpFunction::callDirectly(tFrame& frame, const tSourcePos& position) const
@@ -96,7 +101,7 @@ TValue TExpFunction::callDirectly(tFrame& caller, const tCallee& callee,
         if (caller.failed()) [[unlikely]]
             return {};
     }
-    return function.enter(frame, position, [&] { function.bindPushedArguments(frame); });
+    return function.enter(frame, position, [&] { return function.bindPushedArguments(frame); });
 }
 
 TValue TExpFunction::call(tCallContext& context, const tCallee& callee, const TValue& arguments,
@@ -123,11 +128,12 @@ TValue TExpFunction::call(tCallContext& context, const tCallee& callee, const TV
         frame.arguments = &arguments;
     return function.enter(frame, position, [&] {
         if (!function.parameterList)
-            return;
+            return true;
         if (arguments.isUndef())
             function.parameterList->execute(frame);
         else
             function.parameterList->store(frame, TValue(arguments), nullptr);
+        return !frame.failed();
     });
 }
 
@@ -138,6 +144,7 @@ TValue TExpFunction::callAccessor(tCallContext& context, const tCallee& callee,
     return callee.function->enter(frame, position, [&] {
         for (const TValue& argument : arguments)
             frame.push(argument);
+        return true;
     });
 }
 

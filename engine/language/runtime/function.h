@@ -76,7 +76,7 @@ private:
 
     template <typename Bind>
     TValue enter(tFrame& frame, const tSourcePos& position, Bind bindArguments) const;
-    void bindPushedArguments(tFrame& frame) const;
+    bool bindPushedArguments(tFrame& frame) const;
     TValue runPushed(tFrame& frame, const tSourcePos& position) const;
     TValue callAsProperty(tCallContext& context, tBinding object, const TValue& arguments,
                           const tSourcePos& position) const;
