@@ -154,7 +154,8 @@ public:
     {
         return cursor += offset;
     }
-    friend TElementCursor operator+(difference_type offset, TElementCursor cursor)
+    // The sort asks only for the other order, but an iterator of random access offers both.
+    [[maybe_unused]] friend TElementCursor operator+(difference_type offset, TElementCursor cursor)
     {
         return cursor += offset;
     }

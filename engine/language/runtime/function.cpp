@@ -83,7 +83,7 @@ template <typename Bind>
                                                              const tSourcePos& position) const
 {
     return enter(frame, position,
-                 [&] [[gnu::always_inline]] { return bindPushedArguments(frame); });
+                 [&]() __attribute__((always_inline)) { return bindPushedArguments(frame); });
 }
 
 TValue TExpFunction::callDirectly(tFrame& frame, const tSourcePos& position) const
