@@ -82,9 +82,11 @@ template <typename Bind>
 [[gnu::always_inline]] inline TValue TExpFunction::runPushed(tFrame& frame,
                                                              const tSourcePos& position) const
 {
-    return enter(
-        frame,
-        position, [&]() __attribute__((always_inline)) { return bindPushedArguments(frame); });
+    const auto bind = [&]() __attribute__((always_inline))
+    {
+        return bindPushedArguments(frame);
+    };
+    return enter(frame, position, bind);
 }
 
 TValue TExpFunction::callDirectly(tFrame& frame, const tSourcePos& position) const
