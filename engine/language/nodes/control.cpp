@@ -490,31 +490,11 @@ TExpressionPointer makeIf(const tSourcePos& position, std::vector<tExpBranch> br
     return std::make_unique<TExpIf>(position, std::move(branches));
 }
 
-// Calls `use` with the operation of a comparison.
-template <typename Use>
-TExpressionPointer withComparison(TermKind comparison, Use use)
-{
-    switch (comparison) {
-    case TermKind::equal:
-        return use(tEqual());
-    case TermKind::notEqual:
-        return use(tNotEqual());
-    case TermKind::less:
-        return use(tLess());
-    case TermKind::greater:
-        return use(tGreater());
-    case TermKind::lessEqual:
-        return use(tLessEqual());
-    default:
-        return use(tGreaterEqual());
-    }
-}
-
 TExpressionPointer makeIfComparison(const tSourcePos& position, TermKind comparison, tOperand left,
                                     tOperand right, TExpScopePointer body,
                                     TExpScopePointer otherwise)
 {
-    return withComparison(comparison, [&]<typename Comparison>(Comparison) {
+    return withComparisonOperation(comparison, [&]<typename Comparison>(Comparison) {
         return std::visit(
             [&]<typename Left, typename Right>(Left& first, Right& second) -> TExpressionPointer {
                 return std::make_unique<TExpIfComparison<Comparison, Left, Right>>(
@@ -529,7 +509,7 @@ TExpressionPointer makeWhileComparison(const tSourcePos& position, TermKind comp
                                        tOperand left, tOperand right, TExpScopePointer body,
                                        bool testsFirst)
 {
-    return withComparison(comparison, [&]<typename Comparison>(Comparison) {
+    return withComparisonOperation(comparison, [&]<typename Comparison>(Comparison) {
         return std::visit(
             [&]<typename Left, typename Right>(Left& first, Right& second) -> TExpressionPointer {
                 return std::make_unique<TExpWhileComparison<Comparison, Left, Right>>(

@@ -141,9 +141,9 @@ auto withArithmeticOperation(TermKind kind, Use use)
     }
 }
 
-// Calls `use` with the operation of any of them.
+// Calls `use` with the operation of a comparison.
 template <typename Use>
-auto withOperation(TermKind kind, Use use)
+auto withComparisonOperation(TermKind kind, Use use)
 {
     switch (kind) {
     case TermKind::equal:
@@ -156,8 +156,23 @@ auto withOperation(TermKind kind, Use use)
         return use(tGreater());
     case TermKind::lessEqual:
         return use(tLessEqual());
-    case TermKind::greaterEqual:
+    default:
         return use(tGreaterEqual());
+    }
+}
+
+// Calls `use` with the operation of any of them.
+template <typename Use>
+auto withOperation(TermKind kind, Use use)
+{
+    switch (kind) {
+    case TermKind::equal:
+    case TermKind::notEqual:
+    case TermKind::less:
+    case TermKind::greater:
+    case TermKind::lessEqual:
+    case TermKind::greaterEqual:
+        return withComparisonOperation(kind, use);
     default:
         return withArithmeticOperation(kind, use);
     }

@@ -214,19 +214,14 @@ TExpTermPointer makeLogicalComparison(const tSourcePos& position, TermKind kind,
                                       TermKind comparison, tOperand left, tOperand right,
                                       TExpTermPointer other)
 {
-    return withOperation(comparison, [&]<typename Comparison>(Comparison) -> TExpTermPointer {
-        if constexpr (std::same_as<decltype(Comparison::apply(TValue(), TValue())), bool>) {
-            return std::visit(
-                [&]<typename Left, typename Right>(Left& first, Right& second) -> TExpTermPointer {
-                    return std::make_unique<TExpLogicalComparison<Comparison, Left, Right>>(
-                        position, kind == TermKind::logicalOr, std::move(first), std::move(second),
-                        std::move(other));
-                },
-                left, right);
-        }
-        return makeLogical(position, kind,
-                           makeBinary(position, comparison, std::move(left), std::move(right)),
-                           std::move(other));
+    return withComparisonOperation(comparison, [&]<typename Comparison>(Comparison) {
+        return std::visit(
+            [&]<typename Left, typename Right>(Left& first, Right& second) -> TExpTermPointer {
+                return std::make_unique<TExpLogicalComparison<Comparison, Left, Right>>(
+                    position, kind == TermKind::logicalOr, std::move(first), std::move(second),
+                    std::move(other));
+            },
+            left, right);
     });
 }
 
