@@ -120,9 +120,10 @@ TContent TContent::ofValue(const TValue& value, bool lend)
     return convert(value, lend, elementsLeft);
 }
 
-void TContent::deliver(const TValue& value, tContent& target)
+void TContent::deliverOther(const TValue& value, tContent& target)
 {
-    // The usual result, nothing or a number, over a record that holds nothing is written in place.
+    // The other numbers over a record that holds none of the host's texts, bytes or objects are
+    // written in place too.
     if (target.tag >= kvlString || value.type() > TValueType::real) {
         ofValue(value).moveTo(target);
         return;
@@ -133,10 +134,6 @@ void TContent::deliver(const TValue& value, tContent& target)
     case TValueType::boolean:
         target.tag = kvlBool;
         data.boolean = value.asBool();
-        break;
-    case TValueType::int32:
-        target.tag = kvlInt;
-        data.int32 = value.asInt();
         break;
     case TValueType::uint32:
         target.tag = kvlUInt;

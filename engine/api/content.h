@@ -81,8 +81,21 @@ public:
 
     // A lent record borrows the value's texts and bytes.
     static TContent ofValue(const TValue& value, bool lend = false);
-    // Puts the value into the host's record, whose content is released last.
-    static void deliver(const TValue& value, tContent& target);
+    // Puts the value into the host's record, whose content is released last. Nothing or an int
+    // over a record that holds a number or nothing, what most calls answer, is written inline.
+    static void deliver(const TValue& value, tContent& target)
+    {
+        const bool holdsNumber = target.tag < kvlString;
+        if (holdsNumber && value.type() == TValueType::int32) {
+            clear(target);
+            target.tag = kvlInt;
+            target.data.int32 = value.asInt();
+        } else if (holdsNumber && value.isUndef()) {
+            clear(target);
+        } else {
+            deliverOther(value, target);
+        }
+    }
     static TContent ofText(uint32_t tag, const TString& text);
     static TContent ofBuffer(const TBuffer& bytes);
     static TContent ofObject(IObject* object);
@@ -98,6 +111,7 @@ public:
     static void clear(tContent& content) { std::memset(&content, 0, sizeof content); }
 
 private:
+    static void deliverOther(const TValue& value, tContent& target);
     explicit TContent(uint32_t tag) : TContent() { record.tag = tag; }
 
     static TContent convert(const TValue& value, bool lend, size_t& elementsLeft);

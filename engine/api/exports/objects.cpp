@@ -57,22 +57,10 @@ Error callMethod(const TObjectHold& held, std::u16string_view name, const tConte
     return object.scope().call(name, contentToValue(arguments), result).code;
 }
 
-// Nothing or an int over a record that holds a number or nothing, what most calls answer, is
-// written here.
 void deliver(const TValue& value, tContent* result)
 {
-    if (!result)
-        return;
-    const bool holdsNumber = result->tag < kvlString;
-    if (holdsNumber && value.type() == TValueType::int32) {
-        TContent::clear(*result);
-        result->tag = kvlInt;
-        result->data.int32 = value.asInt();
-    } else if (holdsNumber && value.isUndef()) {
-        TContent::clear(*result);
-    } else {
+    if (result)
         TContent::deliver(value, *result);
-    }
 }
 
 } // namespace
