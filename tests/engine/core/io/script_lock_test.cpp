@@ -13,38 +13,40 @@
 
 namespace {
 
+// Whether another thread can take the lock at this moment.
+bool triesElsewhere(TScriptLock& lock)
+{
+    bool taken = false;
+    std::thread([&] {
+        taken = lock.try_lock();
+        if (taken)
+            lock.unlock();
+    }).join();
+    return taken;
+}
+
 // Another thread is kept out while the first one is inside, also when it has come in twice, and
 // gets in once it has left. The first thread then competes as any other.
 TEST(ScriptLock, KeepsOutAThreadWhileItsFirstThreadIsInside)
 {
     TScriptLock lock;
-    const auto triesElsewhere = [&] {
-        bool taken = false;
-        std::thread([&] {
-            taken = lock.try_lock();
-            if (taken)
-                lock.unlock();
-        }).join();
-        return taken;
-    };
-
     {
         const std::lock_guard first(lock);
     }
     lock.lock();
     lock.lock();
     EXPECT_TRUE(lock.isHeldHere());
-    EXPECT_FALSE(triesElsewhere());
+    EXPECT_FALSE(triesElsewhere(lock));
     lock.unlock();
-    EXPECT_FALSE(triesElsewhere());
+    EXPECT_FALSE(triesElsewhere(lock));
     lock.unlock();
     EXPECT_FALSE(lock.isHeldHere());
-    EXPECT_TRUE(triesElsewhere());
+    EXPECT_TRUE(triesElsewhere(lock));
 
     lock.lock();
-    EXPECT_FALSE(triesElsewhere());
+    EXPECT_FALSE(triesElsewhere(lock));
     lock.unlock();
-    EXPECT_TRUE(triesElsewhere());
+    EXPECT_TRUE(triesElsewhere(lock));
 }
 
 // After a wait without its locks, the first thread takes its lock back as any other thread would.
@@ -53,16 +55,6 @@ TEST(ScriptLock, KeepsOutAThreadWhileItsFirstThreadIsInside)
 TEST(ScriptLock, TakesTheLockAgainWithinAfterAWaitWithoutIt)
 {
     TScriptLock lock;
-    const auto triesElsewhere = [&] {
-        bool taken = false;
-        std::thread([&] {
-            taken = lock.try_lock();
-            if (taken)
-                lock.unlock();
-        }).join();
-        return taken;
-    };
-
     lock.lock();
     {
         TScriptLocksReleased released;
@@ -72,15 +64,15 @@ TEST(ScriptLock, TakesTheLockAgainWithinAfterAWaitWithoutIt)
         EXPECT_TRUE(lock.isHeldHere());
         lock.unlock();
         EXPECT_TRUE(lock.isHeldHere());
-        EXPECT_FALSE(triesElsewhere());
+        EXPECT_FALSE(triesElsewhere(lock));
         released.release();
-        EXPECT_TRUE(triesElsewhere());
+        EXPECT_TRUE(triesElsewhere(lock));
     }
     EXPECT_TRUE(lock.isHeldHere());
-    EXPECT_FALSE(triesElsewhere());
+    EXPECT_FALSE(triesElsewhere(lock));
     lock.unlock();
     EXPECT_FALSE(lock.isHeldHere());
-    EXPECT_TRUE(triesElsewhere());
+    EXPECT_TRUE(triesElsewhere(lock));
 }
 
 // The favour is taken away, lock after lock, while the first thread comes and goes as fast as it
