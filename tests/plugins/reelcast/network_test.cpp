@@ -189,9 +189,11 @@ TEST_F(Reelcast, DeinitialisingDropsTheInputOnItsWay)
     player.send(port, Command::join);
     player.send(port, Command::key, 0xC0000041);
     player.send(port, Command::joystick, 0x00010010);
+    CUdpClient first;
+    first.send(port, Command::join);
     ASSERT_TRUE(waitUntil([&] {
         showNoise();
-        return player.received().size() > 1;
+        return !first.received().empty();
     }));
     machine.clock(10000);
     EXPECT_EQ(machine.takeCalls(), (Texts{"sendKey(65, 1)", "sendJoystick(1, 16)"}));
