@@ -3,6 +3,7 @@
 #include "engine/api/handles.h"
 #include "engine/core/io/script_lock.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -127,16 +128,22 @@ private:
 
     // A record that the host, or a constructor here, has just written field by field, read whole
     // would keep the processor waiting until those stores are done; read as it was written, it
-    // comes at once.
+    // comes at once. The compiler would merge the moves of neighbouring fields into moves that
+    // straddle them, so each field is moved apart from the next.
     static void swapFields(tContent& one, tContent& other)
     {
         std::swap(one.tag, other.tag);
+        keepApart();
         std::swap(one.flags, other.flags);
+        keepApart();
         swapBytes<offsetof(tContent, data), sizeof(uint64_t)>(one, other);
         constexpr size_t countAt = offsetof(tContent, data.array.count);
-        if constexpr (countAt >= offsetof(tContent, data) + sizeof(uint64_t))
+        if constexpr (countAt >= offsetof(tContent, data) + sizeof(uint64_t)) {
+            keepApart();
             swapBytes<countAt, sizeof(uint32_t)>(one, other);
+        }
     }
+    static void keepApart() { std::atomic_signal_fence(std::memory_order_seq_cst); }
 
     template <size_t offset, size_t size>
     static void swapBytes(tContent& one, tContent& other)
