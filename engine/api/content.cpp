@@ -1,6 +1,5 @@
 #include "engine/api/content.h"
 
-#include "engine/core/block_pool.h"
 #include "engine/core/value/nesting.h"
 #include "engine/language/classes/global_object.h"
 #include "engine/language/runtime/script.h"
@@ -183,7 +182,7 @@ TContent TContent::ofArray(uint32_t count)
     return made;
 }
 
-void TContent::makeArray(tContent& target, uint32_t count)
+void TContent::makeArrayOtherwise(tContent& target, uint32_t count) noexcept
 {
     const uint64_t size = uint64_t{count} * sizeof(tContent);
     void* block = count > 0 ? TBlockPool::alloc(size).address : nullptr;

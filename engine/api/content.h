@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/api/handles.h"
+#include "engine/core/block_pool.h"
 #include "engine/core/io/script_lock.h"
 
 #include <atomic>
@@ -116,8 +117,24 @@ public:
     static TContent ofBuffer(const TBuffer& bytes);
     static TContent ofObject(IObject* object);
     static TContent ofArray(uint32_t count);
-    // Makes an array in a record that holds nothing, such as a host's fresh one, where it is.
-    static void makeArray(tContent& target, uint32_t count);
+    // Makes an array in a record that holds nothing, such as a host's fresh one, where it is. The
+    // few elements of a call's arguments take the thread's spare block, with no call.
+    static void makeArray(tContent& target, uint32_t count) noexcept
+    {
+        auto* const elements =
+            count - 1 < fewElements ? static_cast<tContent*>(TBlockPool::takeSpare()) : nullptr;
+        if (!elements) {
+            makeArrayOtherwise(target, count);
+            return;
+        }
+        for (tContent& element : std::span(elements, count)) {
+            clear(element);
+            keepApart();
+        }
+        clear(target);
+        target.tag = kvlArray;
+        target.data.array = {elements, count};
+    }
     static TContent borrowing(const char16_t* text);
     static TContent borrowing(const uint8_t* bytes, uint32_t count);
     static TContent copyOf(const tContent& source);
@@ -127,17 +144,26 @@ public:
     void moveTo(tContent& target) && { swapFields(record, target); }
 
     static void clear(tContent& content) { std::memset(&content, 0, sizeof content); }
-    // Makes the host's record undef, and then releases what it held. An array, what hosts release
-    // most, is taken apart where it is.
+    // Makes the host's record undef, and then releases what it held. An array of numbers, what
+    // hosts release most, is taken apart here with no call but the pool's.
     static void empty(tContent& record)
     {
-        if (record.tag < kvlString)
+        if (record.tag < kvlString) {
             clear(record);
-        else
+        } else if (record.tag == kvlArray && isListOfNumbers(record)) {
+            void* const block = record.data.array.elements;
+            clear(record);
+            TBlockPool::free(block);
+        } else {
             emptyHeld(record);
+        }
     }
 
 private:
+    static constexpr uint32_t fewElements = TBlockPool::smallBlockSize / sizeof(tContent);
+
+    static void makeArrayOtherwise(tContent& target, uint32_t count) noexcept;
+
     static void deliverOther(const TValue& value, tContent& target);
     explicit TContent(uint32_t tag) : TContent() { record.tag = tag; }
 
@@ -153,6 +179,19 @@ private:
     static void releasePayload(const tContent& content);
     static void emptyHeld(tContent& record);
     static void releaseElements(std::span<tContent> elements);
+    // An array of the host's own, whose elements hold numbers or nothing. Its flags are read apart
+    // from its tag, as they were stored.
+    static bool isListOfNumbers(const tContent& array)
+    {
+        keepApart();
+        if (array.flags & kvlBorrowed)
+            return false;
+        for (const tContent& element : elementsOf(array)) {
+            if (element.tag >= kvlString)
+                return false;
+        }
+        return true;
+    }
 
     // A record that the host, or a constructor here, has just written field by field, read whole
     // would keep the processor waiting until those stores are done; read as it was written, it

@@ -88,12 +88,12 @@ constinit TArea<TBlockPool::largeBlockSize, TBlockPool::largeBlockCount> largeAr
 // there. A spare counts as in use. The thread gives it back when it ends; in a module that is
 // unloaded first, it goes with the area.
 enum class Spare : uint8_t { unknown, kept, refused };
-PLATFORM_FAST_THREAD_LOCAL constinit thread_local void* spare = nullptr;
 PLATFORM_FAST_THREAD_LOCAL constinit thread_local Spare spareState = Spare::unknown;
 
-void giveBackSpare(void*)
+void giveBackSpare(void* kept)
 {
     spareState = Spare::refused;
+    void*& spare = *static_cast<void**>(kept);
     if (spare)
         smallArea.push(spare);
     spare = nullptr;
@@ -102,10 +102,10 @@ void giveBackSpare(void*)
 // Gone with the module's statics, after which no thread starts to keep a spare.
 class TSpareHook {
 public:
-    static bool arm()
+    static bool arm(void** spare)
     {
         static TSpareHook hook;
-        return !isGone.load(std::memory_order_relaxed) && hook.atEnd.arm(&spare);
+        return !isGone.load(std::memory_order_relaxed) && hook.atEnd.arm(spare);
     }
     ~TSpareHook() { isGone.store(true, std::memory_order_relaxed); }
 
@@ -116,26 +116,25 @@ private:
     platform::TThreadEndHook atEnd{giveBackSpare};
 };
 
-[[gnu::cold]] bool armSpare()
+[[gnu::cold]] bool armSpare(void** spare)
 {
-    spareState = TBlockPool::usesAreas && TSpareHook::arm() ? Spare::kept : Spare::refused;
+    spareState = TBlockPool::usesAreas && TSpareHook::arm(spare) ? Spare::kept : Spare::refused;
     return spareState == Spare::kept;
 }
 
-bool keepsSpare()
+bool keepsSpare(void** spare)
 {
-    return spareState == Spare::kept || (spareState == Spare::unknown && armSpare());
+    return spareState == Spare::kept || (spareState == Spare::unknown && armSpare(spare));
 }
 
 } // namespace
 
+PLATFORM_FAST_THREAD_LOCAL constinit thread_local void* TBlockPool::spare = nullptr;
+
 TBlockPool::tBlock TBlockPool::alloc(uint64_t size)
 {
-    if (usesAreas && size <= smallBlockSize && spare) {
-        const tBlock kept{spare, smallBlockSize};
-        spare = nullptr;
-        return kept;
-    }
+    if (usesAreas && size <= smallBlockSize && spare)
+        return {takeSpare(), smallBlockSize};
     if (usesAreas && size <= largeBlockSize) {
         const tBlock block = size <= smallBlockSize ? tBlock{smallArea.pop(), smallBlockSize}
                                                     : tBlock{largeArea.pop(), largeBlockSize};
@@ -183,11 +182,9 @@ TBlockPool::tBlock TBlockPool::resize(void* address, size_t usedSize, uint64_t s
     return {resized, resized ? heapSize : 0};
 }
 
-namespace {
-
-[[gnu::noinline]] void freeOtherwise(void* address)
+void TBlockPool::freeOtherwise(void* address)
 {
-    if (smallArea.contains(address) && keepsSpare()) {
+    if (smallArea.contains(address) && keepsSpare(&spare)) {
         void* const previous = spare;
         spare = address;
         if (previous)
@@ -198,11 +195,9 @@ namespace {
         std::free(address);
 }
 
-} // namespace
-
 // The block freed last becomes the spare, so that it is also the first to be handed out again. A
 // thread that has none keeps the block here, without saving registers for the other ways.
-void TBlockPool::free(void* address)
+void TBlockPool::free(void* address) noexcept
 {
     if (smallArea.contains(address) && spareState == Spare::kept && !spare) [[likely]] {
         spare = address;

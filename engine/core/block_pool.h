@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/sanitizer.h"
+#include "platform/thread.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,15 @@ public:
     // An uninitialised block, aligned like one from malloc. Its address is null when the size is
     // above maxBlockSize or memory has run out.
     [[nodiscard]] static tBlock alloc(uint64_t size);
+    // The small block that the thread has freed last, which alloc() would hand out first, or null.
+    // It takes a few instructions inline, for a caller that makes and frees a record at a high
+    // rate.
+    [[nodiscard]] static void* takeSpare()
+    {
+        void* const kept = spare;
+        spare = nullptr;
+        return kept;
+    }
     // A block for something that has outgrown its old one of `oldSize` bytes. It has room to spare
     // where that can be had, so that repeated growth takes amortised constant time.
     [[nodiscard]] static tBlock allocGrown(uint64_t size, size_t oldSize);
@@ -37,9 +47,15 @@ public:
     // the old block is as it was; otherwise the old block is gone.
     [[nodiscard]] static tBlock resize(void* address, size_t usedSize, uint64_t size);
     // Accepts null.
-    static void free(void* address);
+    static void free(void* address) noexcept;
 
     // How many blocks of the two areas are handed out at the moment. Each thread keeps the small
     // block that it has freed last for its next request, until it ends, and that one counts too.
     static size_t blocksInUse();
+
+private:
+    [[gnu::noinline]] static void freeOtherwise(void* address);
+
+    // Null in a module whose blocks all come from the heap.
+    PLATFORM_FAST_THREAD_LOCAL static constinit thread_local void* spare;
 };

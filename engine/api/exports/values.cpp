@@ -19,6 +19,12 @@ uint32_t countOf(int count)
     return static_cast<uint32_t>(std::max(count, 0));
 }
 
+// Out of line, so that making an array in a fresh record saves no registers.
+[[gnu::noinline]] void replaceWithArray(tContent* content, uint32_t count)
+{
+    replace(content, [&] { return TContent::ofArray(count); });
+}
+
 } // namespace
 
 void KVL_Initialize(tContent* content)
@@ -63,9 +69,9 @@ void KVL_InsertArray(tContent* content, int count)
 {
     // Most hosts make the array of a call's arguments in a fresh record, at a high rate.
     if (content && content->tag < kvlString)
-        guarded([&] { TContent::makeArray(*content, countOf(count)); });
+        TContent::makeArray(*content, countOf(count));
     else
-        replace(content, [&] { return TContent::ofArray(countOf(count)); });
+        replaceWithArray(content, countOf(count));
 }
 
 void KVL_InsertObject(tContent* content, KVL_Object* object)

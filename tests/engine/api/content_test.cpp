@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace {
 
 constexpr uint8_t someBytes[] = {1, 2, 3};
@@ -30,6 +32,27 @@ TEST(Content, InsertsCopiesOrBorrows)
 
     KVL_ReleaseContent(&all);
     EXPECT_EQ(all.tag + all.flags + all.data.int64 + all.data.array.count, 0);
+}
+
+// The block that an array gives back is the next to be handed out, with what it held.
+TEST(Content, MakesAnArrayOfUndefWhereAReleasedOneWas)
+{
+    for (const int count : {1, 2, 5, 6, 40}) {
+        std::string undefs = "[undef";
+        for (int i = 1; i < count; ++i)
+            undefs += ", undef";
+        undefs += "]";
+        for (const Record& filler : {Record(7), Record(u"text")}) {
+            Record array;
+            KVL_InsertArray(&array, count);
+            for (tContent& element : std::span(array.data.array.elements, count))
+                KVL_CopyContent(&element, &filler);
+            KVL_ReleaseContent(&array);
+
+            KVL_InsertArray(&array, count);
+            EXPECT_EQ(show(array), undefs) << count << " elements after " << show(filler);
+        }
+    }
 }
 
 TEST(Content, TakesWhatLiesInsideItself)
