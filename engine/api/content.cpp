@@ -1,7 +1,6 @@
 #include "engine/api/content.h"
 
 #include "engine/core/value/nesting.h"
-#include "engine/language/classes/global_object.h"
 #include "engine/language/runtime/script.h"
 
 namespace Korvane::KorvaneExternal {
@@ -57,32 +56,6 @@ TValue arrayValue(const tContent& content)
 }
 
 } // namespace
-
-// The usual call of a host is one of the global object, which spares the count of the lock. A
-// script object, which is most that hosts use, is bound without asking it.
-TObjectHold::tLocked::tLocked(IObject& used)
-{
-    const TExpClass* shape = used.shape();
-    found = shape ? tBinding{static_cast<TObjectScript*>(&used), shape} : used.binding();
-    const TScript* script = found ? found.view->script() : nullptr;
-    if (!script)
-        return;
-    if (&used == static_cast<const IObject*>(&script->globalObject())) {
-        global = &script->globalObject();
-        held = &script->lock();
-    } else {
-        keptLock = script->sharedLock();
-        held = keptLock.get();
-    }
-    held->lock();
-}
-
-TObjectHold::~TObjectHold()
-{
-    // Whoever changes the count holds the lock, so the count tells whether this is the last.
-    if (locked.global && object->refCount() <= 1) [[unlikely]]
-        locked.keptLock = locked.global->codeLock();
-}
 
 TValue convertContent(const tContent& content)
 {

@@ -3,16 +3,13 @@
 #include "engine/api/handles.h"
 #include "engine/core/block_pool.h"
 #include "engine/core/io/script_lock.h"
+#include "engine/language/classes/global_object.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <mutex>
-
-namespace Korvane {
-class TObjectScriptGlobal;
-}
 
 namespace Korvane::KorvaneExternal {
 
@@ -27,10 +24,15 @@ inline std::span<tContent> elementsOf(const tContent& array)
 // the last and the script end with it.
 class [[nodiscard]] TObjectHold {
 public:
-    explicit TObjectHold(IObject& used) : locked(used), object(&used) {}
+    [[gnu::always_inline]] explicit TObjectHold(IObject& used) : locked(used), object(&used) {}
     TObjectHold(const TObjectHold&) = delete;
     TObjectHold& operator=(const TObjectHold&) = delete;
-    ~TObjectHold();
+    // Whoever changes the count holds the lock, so the count tells whether this is the last.
+    [[gnu::always_inline]] ~TObjectHold()
+    {
+        if (locked.global && object->refCount() <= 1) [[unlikely]]
+            locked.keptLock = locked.global->codeLock();
+    }
 
     IObject& operator*() const { return *object; }
     // The script object behind the object, as found when the hold began: it stays the same.
@@ -60,6 +62,26 @@ private:
     tLocked locked;
     TObjectPointer object;
 };
+
+// The usual call of a host is one of the global object, which spares the count of the lock. A
+// script object, which is most that hosts use, is bound without asking it. Inline, the hold costs
+// a host's call no more than its loads and stores.
+[[gnu::always_inline]] inline TObjectHold::tLocked::tLocked(IObject& used)
+{
+    const TExpClass* shape = used.shape();
+    found = shape ? tBinding{static_cast<TObjectScript*>(&used), shape} : used.binding();
+    const TScript* script = found ? found.view->script() : nullptr;
+    if (!script)
+        return;
+    if (&used == static_cast<const IObject*>(&script->globalObject())) {
+        global = &script->globalObject();
+        held = &script->lock();
+    } else {
+        keptLock = script->sharedLock();
+        held = keptLock.get();
+    }
+    held->lock();
+}
 
 // Null is undef. The value shares nothing that the record only borrows. Numbers and truth values,
 // which most calls of a host pass, are converted inline.
