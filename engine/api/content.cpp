@@ -50,7 +50,7 @@ TValue arrayValue(const tContent& content)
     TArray array;
     if (array.reserve(elementsOf(content).size())) {
         for (const tContent& element : elementsOf(content))
-            array.append(contentToValue(&element));
+            array.append(contentToValue(element));
     }
     return array;
 }
@@ -82,7 +82,7 @@ TValueType valueTypeOf(int tag)
     tContent empty;
     TContent::clear(empty);
     empty.tag = static_cast<uint32_t>(tag);
-    return contentToValue(&empty).type();
+    return contentToValue(empty).type();
 }
 
 TContent TContent::ofValue(const TValue& value, bool lend)

@@ -83,19 +83,18 @@ private:
     held->lock();
 }
 
-// Null is undef. The value shares nothing that the record only borrows. Numbers and truth values,
-// which most calls of a host pass, are converted inline.
+// The value shares nothing that the record only borrows. Numbers and truth values, which most calls
+// of a host pass, are converted inline, an int with one test.
 TValue convertContent(const tContent& content);
 
-inline TValue contentToValue(const tContent* content)
+inline TValue contentToValue(const tContent& content)
 {
-    if (!content)
-        return {};
-    switch (const auto& data = content->data; content->tag) {
+    const auto& data = content.data;
+    if (content.tag == kvlInt) [[likely]]
+        return data.int32;
+    switch (content.tag) {
     case kvlBool:
         return data.boolean != 0;
-    case kvlInt:
-        return data.int32;
     case kvlUInt:
         return data.uint32;
     case kvlInt64:
@@ -103,8 +102,14 @@ inline TValue contentToValue(const tContent* content)
     case kvlFloat:
         return data.real;
     default:
-        return convertContent(*content);
+        return convertContent(content);
     }
+}
+
+// Null is undef.
+inline TValue contentToValue(const tContent* content)
+{
+    return content ? contentToValue(*content) : TValue();
 }
 
 // The type of value that records with the tag turn into.

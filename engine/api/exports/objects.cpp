@@ -49,7 +49,7 @@ Error callMethod(const TObjectHold& held, std::u16string_view name, const tConte
     IObject& object = *held;
     if (object.shape()) {
         const std::span<const tContent> each = separate(arguments);
-        const auto convert = [&](size_t position) { return contentToValue(&each[position]); };
+        const auto convert = [&](size_t position) { return contentToValue(each[position]); };
         if (const std::optional<Error> outcome =
                 callScriptMethodDirectly(held.binding(), name, each.size(), convert, result))
             return *outcome;
