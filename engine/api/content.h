@@ -74,8 +74,10 @@ private:
     if (!script)
         return;
     if (&used == static_cast<const IObject*>(&script->globalObject())) {
-        global = &script->globalObject();
-        held = &script->lock();
+        // The global object holds its script's lock too, and found from there the lock comes
+        // without waiting for the loads that lead to the script.
+        global = static_cast<const TObjectScriptGlobal*>(&used);
+        held = global->codeLock().get();
     } else {
         keptLock = script->sharedLock();
         held = keptLock.get();
