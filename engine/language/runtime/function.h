@@ -76,7 +76,9 @@ private:
 
     template <typename Bind>
     TValue enter(tFrame& frame, const tSourcePos& position, Bind bindArguments) const;
-    bool bindPushedArguments(tFrame& frame) const;
+    // Arguments whose types have been dropped as they were pushed need no more for a parameter
+    // without a type.
+    bool bindPushedArguments(tFrame& frame, bool typesDropped) const;
     TValue runPushed(tFrame& frame, const tSourcePos& position) const;
     TValue callAsProperty(tCallContext& context, tBinding object, const TValue& arguments,
                           const tSourcePos& position) const;
