@@ -34,7 +34,11 @@ void TExpFunction::link(TExpFunction& otherAccessor)
 
 TValue TExpFunction::callDirectly(tFrame& frame, const tSourcePos& position) const
 {
-    return runPushed(frame, position);
+    const auto bind = [&]() __attribute__((always_inline))
+    {
+        return bindPushedArguments(frame, true);
+    };
+    return enter(frame, position, bind);
 }
 
 TValue TExpFunction::call(tCallContext& context, const tCallee& callee, const TValue& arguments,

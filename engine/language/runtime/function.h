@@ -51,7 +51,7 @@ public:
                           : static_cast<int64_t>(count) <= static_cast<int64_t>(directParameters);
     }
 
-    // Runs the function in a frame onto which such arguments have been pushed.
+    // Runs the function in a frame onto which such arguments have been pushed without their types.
     TValue callDirectly(tFrame& frame, const tSourcePos& position) const;
     // Calls the function with such arguments, which it evaluates in the caller's frame.
     static TValue callDirectly(tFrame& caller, const tCallee& callee, const TExpTermList& arguments,
