@@ -59,31 +59,30 @@ TValue arrayValue(const tContent& content)
 
 } // namespace
 
-// The usual call of a host is one of the global object, which spares the count of the lock.
-TObjectHold::TObjectHold(IObject& used)
+// The usual call of a host is one of the global object, which spares the count of the lock. A
+// script object, which is most that hosts use, is bound without asking it.
+TObjectHold::tLocked::tLocked(IObject& used)
 {
-    found = used.binding();
+    const TExpClass* shape = used.shape();
+    found = shape ? tBinding{static_cast<TObjectScript*>(&used), shape} : used.binding();
     const TScript* script = found ? found.view->script() : nullptr;
-    if (script && &used == static_cast<const IObject*>(&script->globalObject())) {
+    if (!script)
+        return;
+    if (&used == static_cast<const IObject*>(&script->globalObject())) {
         global = &script->globalObject();
         held = &script->lock();
-    } else if (script) {
+    } else {
         keptLock = script->sharedLock();
         held = keptLock.get();
     }
-    if (held)
-        held->lock();
-    object = &used;
+    held->lock();
 }
 
 TObjectHold::~TObjectHold()
 {
     // Whoever changes the count holds the lock, so the count tells whether this is the last.
-    if (global && object->refCount() <= 1)
-        keptLock = global->codeLock();
-    object.reset();
-    if (held)
-        held->unlock();
+    if (locked.global && object->refCount() <= 1) [[unlikely]]
+        locked.keptLock = locked.global->codeLock();
 }
 
 TValue convertContent(const tContent& content)
@@ -179,13 +178,21 @@ TContent TContent::ofObject(IObject* object)
 
 TContent TContent::ofArray(uint32_t count)
 {
-    TContent made(kvlArray);
-    const uint64_t size = uint64_t{count} * sizeof(tContent);
-    if (void* block = count > 0 ? TBlockPool::alloc(size).address : nullptr) {
-        std::memset(block, 0, static_cast<size_t>(size));
-        made.record.data.array = {static_cast<tContent*>(block), count};
-    }
+    TContent made;
+    makeArray(made.record, count);
     return made;
+}
+
+void TContent::makeArray(tContent& target, uint32_t count)
+{
+    const uint64_t size = uint64_t{count} * sizeof(tContent);
+    void* block = count > 0 ? TBlockPool::alloc(size).address : nullptr;
+    clear(target);
+    target.tag = kvlArray;
+    if (block) {
+        std::memset(block, 0, static_cast<size_t>(size));
+        target.data.array = {static_cast<tContent*>(block), count};
+    }
 }
 
 TContent TContent::borrowing(const char16_t* text)
@@ -304,10 +311,26 @@ void TContent::releasePayload(const tContent& content)
         TBuffer::adopt(content.data.buffer.bytes);
         break;
     case kvlArray:
-        for (const tContent& element : elementsOf(content))
-            release(element);
-        TBlockPool::free(content.data.array.elements);
+        releaseElements(elementsOf(content));
         break;
+    }
+}
+
+void TContent::releaseElements(std::span<tContent> elements)
+{
+    for (const tContent& element : elements)
+        release(element);
+    TBlockPool::free(elements.data());
+}
+
+void TContent::emptyHeld(tContent& record)
+{
+    if (record.tag == kvlArray && !isBorrowed(record)) {
+        const std::span<tContent> elements = elementsOf(record);
+        clear(record);
+        releaseElements(elements);
+    } else {
+        TContent().moveTo(record);
     }
 }
 

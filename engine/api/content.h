@@ -3,6 +3,7 @@
 #include "engine/api/handles.h"
 #include "engine/core/io/script_lock.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -25,22 +26,37 @@ inline std::span<tContent> elementsOf(const tContent& array)
 // the last and the script end with it.
 class [[nodiscard]] TObjectHold {
 public:
-    explicit TObjectHold(IObject& object);
+    explicit TObjectHold(IObject& used) : locked(used), object(&used) {}
     TObjectHold(const TObjectHold&) = delete;
     TObjectHold& operator=(const TObjectHold&) = delete;
     ~TObjectHold();
 
     IObject& operator*() const { return *object; }
     // The script object behind the object, as found when the hold began: it stays the same.
-    tBinding binding() const { return found; }
+    tBinding binding() const { return locked.found; }
 
 private:
-    tBinding found;
-    // Kept for all but a global object, which holds its lock itself.
-    std::shared_ptr<TScriptLock> keptLock;
-    // Null for an object of no script.
-    TScriptLock* held = nullptr;
-    const TObjectScriptGlobal* global = nullptr;
+    // The lock is taken before the object's count changes, and given up after, as the counts of a
+    // script's objects belong to the thread that holds it.
+    struct tLocked {
+        explicit tLocked(IObject& used);
+        tLocked(const tLocked&) = delete;
+        tLocked& operator=(const tLocked&) = delete;
+        ~tLocked()
+        {
+            if (held)
+                held->unlock();
+        }
+
+        tBinding found;
+        // Kept for all but a global object, which holds its lock itself.
+        std::shared_ptr<TScriptLock> keptLock;
+        // Null for an object of no script.
+        TScriptLock* held = nullptr;
+        const TObjectScriptGlobal* global = nullptr;
+    };
+
+    tLocked locked;
     TObjectPointer object;
 };
 
@@ -100,6 +116,8 @@ public:
     static TContent ofBuffer(const TBuffer& bytes);
     static TContent ofObject(IObject* object);
     static TContent ofArray(uint32_t count);
+    // Makes an array in a record that holds nothing, such as a host's fresh one, where it is.
+    static void makeArray(tContent& target, uint32_t count);
     static TContent borrowing(const char16_t* text);
     static TContent borrowing(const uint8_t* bytes, uint32_t count);
     static TContent copyOf(const tContent& source);
@@ -109,6 +127,15 @@ public:
     void moveTo(tContent& target) && { swapFields(record, target); }
 
     static void clear(tContent& content) { std::memset(&content, 0, sizeof content); }
+    // Makes the host's record undef, and then releases what it held. An array, what hosts release
+    // most, is taken apart where it is.
+    static void empty(tContent& record)
+    {
+        if (record.tag < kvlString)
+            clear(record);
+        else
+            emptyHeld(record);
+    }
 
 private:
     static void deliverOther(const TValue& value, tContent& target);
@@ -124,19 +151,27 @@ private:
     }
 
     static void releasePayload(const tContent& content);
+    static void emptyHeld(tContent& record);
+    static void releaseElements(std::span<tContent> elements);
 
     // A record that the host, or a constructor here, has just written field by field, read whole
     // would keep the processor waiting until those stores are done; read as it was written, it
-    // comes at once.
+    // comes at once. The compiler would merge the moves of neighbouring fields into moves that
+    // straddle them, so each field is moved apart from the next.
     static void swapFields(tContent& one, tContent& other)
     {
         std::swap(one.tag, other.tag);
+        keepApart();
         std::swap(one.flags, other.flags);
+        keepApart();
         swapBytes<offsetof(tContent, data), sizeof(uint64_t)>(one, other);
         constexpr size_t countAt = offsetof(tContent, data.array.count);
-        if constexpr (countAt >= offsetof(tContent, data) + sizeof(uint64_t))
+        if constexpr (countAt >= offsetof(tContent, data) + sizeof(uint64_t)) {
+            keepApart();
             swapBytes<countAt, sizeof(uint32_t)>(one, other);
+        }
     }
+    static void keepApart() { std::atomic_signal_fence(std::memory_order_seq_cst); }
 
     template <size_t offset, size_t size>
     static void swapBytes(tContent& one, tContent& other)

@@ -183,9 +183,10 @@ TBlockPool::tBlock TBlockPool::resize(void* address, size_t usedSize, uint64_t s
     return {resized, resized ? heapSize : 0};
 }
 
-void TBlockPool::free(void* address)
+namespace {
+
+[[gnu::noinline]] void freeOtherwise(void* address)
 {
-    // The block freed last becomes the spare, so that it is also the first to be handed out again.
     if (smallArea.contains(address) && keepsSpare()) {
         void* const previous = spare;
         spare = address;
@@ -195,6 +196,19 @@ void TBlockPool::free(void* address)
     }
     if (!smallArea.push(address) && !largeArea.push(address))
         std::free(address);
+}
+
+} // namespace
+
+// The block freed last becomes the spare, so that it is also the first to be handed out again. A
+// thread that has none keeps the block here, without saving registers for the other ways.
+void TBlockPool::free(void* address)
+{
+    if (smallArea.contains(address) && spareState == Spare::kept && !spare) [[likely]] {
+        spare = address;
+        return;
+    }
+    freeOtherwise(address);
 }
 
 size_t TBlockPool::blocksInUse()

@@ -16,9 +16,20 @@ class CContentView {
 public:
     CContentView() = default;
     CContentView(const tContent& content) : content(content) {}
-    CContentView(int32_t number) : content{kvlInt, 0, {.int32 = number}} {}
-    CContentView(uint32_t number) : content{kvlUInt, 0, {.uint32 = number}} {}
-    CContentView(std::same_as<bool> auto truth) : content{kvlBool, 0, {.boolean = truth}} {}
+    CContentView(int32_t number) : content(recordOf(number)) {}
+    CContentView(uint32_t number) : content(recordOf(number)) {}
+    CContentView(std::same_as<bool> auto truth) : content(recordOf(truth)) {}
+
+    // The record of what a view can be made of. A number or a truth value is made where the record
+    // goes, as an element of an array of arguments, since a copy of a record just made would wait
+    // for the separate stores of its fields.
+    static tContent recordOf(int32_t number) { return {kvlInt, 0, {.int32 = number}}; }
+    static tContent recordOf(uint32_t number) { return {kvlUInt, 0, {.uint32 = number}}; }
+    static tContent recordOf(std::same_as<bool> auto truth)
+    {
+        return {kvlBool, 0, {.boolean = truth}};
+    }
+    static const tContent& recordOf(const CContentView& view) { return view.content; }
 
     explicit CContentView(std::span<const tContent> elements)
         : content{kvlArray,
@@ -101,7 +112,7 @@ public:
     template <typename... Elements>
     static CContent array(const Elements&... elements)
     {
-        const tContent records[] = {CContentView(elements).record()...};
+        const tContent records[] = {recordOf(elements)...};
         return copyOf(CContentView(records));
     }
 

@@ -5,6 +5,7 @@
 #include "plugins/cuebridge/host.h"
 
 #include <atomic>
+#include <optional>
 
 namespace cuebridge {
 
@@ -26,6 +27,12 @@ tListedContext* firstContext = nullptr;
 uintptr_t lastNumber = 0;
 std::atomic<tListedContext*> fallbackContext = nullptr;
 PLATFORM_FAST_THREAD_LOCAL constinit thread_local tListedContext* current = nullptr;
+
+std::optional<void*> contextName()
+{
+    void* name = nullptr;
+    return askContextName(name) ? std::optional(name) : std::nullopt;
+}
 
 tListedContext* findContext(std::optional<void*> name)
 {

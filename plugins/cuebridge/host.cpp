@@ -64,11 +64,10 @@ void adoptHost(const tPluginHost& host)
     getPluginContext = host.getPluginContext;
 }
 
-std::optional<void*> contextName()
+bool askContextName(void*& name)
 {
-    void* name = nullptr;
     const auto ask = getPluginContext.load();
-    return ask && ask(&name) != 0 ? std::optional(name) : std::nullopt;
+    return ask && ask(&name) != 0;
 }
 
 void showText(std::u16string_view text)

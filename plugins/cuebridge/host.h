@@ -2,7 +2,6 @@
 
 #include "plugins/interface/korvane_plugin.h"
 
-#include <optional>
 #include <string_view>
 
 namespace cuebridge {
@@ -13,8 +12,10 @@ extern tPluginHost hostRecord;
 
 void adoptHost(const tPluginHost& host);
 
-// The pluginContext of the machine that is calling, if the host tells. For any thread.
-std::optional<void*> contextName();
+// Puts the pluginContext of the machine that is calling into `name`, if the host tells. For any
+// thread. An answer of a flag and a pointer together would be put together in memory and read
+// back at once, which waits for the stores.
+bool askContextName(void*& name);
 
 // The longest text or variable name that is exchanged with the host, in bytes.
 constexpr size_t maxTextLength = 511;

@@ -35,7 +35,7 @@ public:
 
         // Several arguments travel as an array, which the engine only reads, so the stack will do.
         if constexpr (sizeof...(arguments) > 1) {
-            const tContent elements[] = {CContentView(arguments).record()...};
+            const tContent elements[] = {CContentView::recordOf(arguments)...};
             return callScriptEvent(event, CContentView(elements));
         } else {
             return callScriptEvent(event, CContentView(arguments...));

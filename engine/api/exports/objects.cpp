@@ -57,6 +57,22 @@ Error callMethod(const TObjectHold& held, std::u16string_view name, const tConte
     return object.scope().call(name, contentToValue(arguments), result).code;
 }
 
+// The length of a name that a host calls, which is short. Four units a round take one branch back
+// instead of four, and out of line the name stays in a register while it is measured.
+[[gnu::noinline]] size_t lengthOf(const KVL_Char* name)
+{
+    for (size_t length = 0;; length += 4) {
+        if (!name[length])
+            return length;
+        if (!name[length + 1])
+            return length + 1;
+        if (!name[length + 2])
+            return length + 2;
+        if (!name[length + 3])
+            return length + 3;
+    }
+}
+
 void deliver(const TValue& value, tContent* result)
 {
     if (result)
@@ -76,9 +92,10 @@ int KVL_CallFunction(KVL_Object* object, const KVL_Char* name, const tContent* a
 {
     if (!name)
         return kvlNullArgument;
+    const std::u16string_view called(name, lengthOf(name));
     return holdObject(object, [&](const TObjectHold& held) {
         TValue answer;
-        if (callMethod(held, name, arguments, answer) != Error::ok)
+        if (callMethod(held, called, arguments, answer) != Error::ok)
             return false;
         deliver(answer, result);
         return true;

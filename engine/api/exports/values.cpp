@@ -29,11 +29,8 @@ void KVL_Initialize(tContent* content)
 
 void KVL_ReleaseContent(tContent* content)
 {
-    // What comes before texts owns nothing, and a host releases such results at a high rate.
-    if (content && content->tag < kvlString)
-        TContent::clear(*content);
-    else
-        replace(content, [] { return TContent(); });
+    if (content)
+        guarded([&] { TContent::empty(*content); });
 }
 
 void KVL_InsertString(tContent* content, const KVL_Char* text)
@@ -64,7 +61,11 @@ void KVL_InsertBufferRef(tContent* content, const void* bytes, int size)
 
 void KVL_InsertArray(tContent* content, int count)
 {
-    replace(content, [&] { return TContent::ofArray(countOf(count)); });
+    // Most hosts make the array of a call's arguments in a fresh record, at a high rate.
+    if (content && content->tag < kvlString)
+        guarded([&] { TContent::makeArray(*content, countOf(count)); });
+    else
+        replace(content, [&] { return TContent::ofArray(countOf(count)); });
 }
 
 void KVL_InsertObject(tContent* content, KVL_Object* object)

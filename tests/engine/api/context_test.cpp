@@ -63,6 +63,17 @@ TEST_F(Context, KeepsTheLastErrorUntilTheNextCompile)
     EXPECT_EQ(error(), "7 Variable not found in line 2");
 }
 
+// Each name is a prefix of the next, so a name measured short or long calls the wrong function.
+TEST_F(Context, CallsAFunctionByItsWholeName)
+{
+    run(u"function f() { return 1 }\nfunction fu() { return 2 }\nfunction fun() { return 3 }\n"
+        u"function func() { return 4 }\nfunction funct() { return 5 }\n");
+    std::string answers;
+    for (const char16_t* name : {u"f", u"fu", u"fun", u"func", u"funct", u"functi"})
+        answers += call(script, name) + " ";
+    EXPECT_EQ(answers, "1 2 3 4 5 failed ");
+}
+
 TEST_F(Context, ReportsAFunctionThatIsMissing)
 {
     run(u"class Tool {\n function use() { return other() }\n}\n"
