@@ -125,6 +125,9 @@ public:
     bool reserve(uint64_t capacity);
     // Takes amortised constant time.
     bool append(TValue value, TString name = {});
+    // Appends without a name, and so takes the value, only where that is placing it: the array is
+    // not shared, has room, keeps no names and has nothing else to keep up.
+    bool appendInRoom(TValue& value);
     bool insertAt(uint32_t index, TValue value, TString name = {});
     // Replaces the element of that name, or adds one where the name belongs. Answers the element.
     TValue* insertOrAssign(const TString& name, TValue value);

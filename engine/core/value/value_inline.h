@@ -236,6 +236,17 @@ inline TArray::tIterator& TArray::tIterator::operator++()
     return *this;
 }
 
+[[gnu::always_inline]] inline bool TArray::appendInRoom(TValue& value)
+{
+    if (!data || data->refCount != 1 || data->count >= data->capacity || data->named ||
+        data->unsorted || data->extras) [[unlikely]] {
+        return false;
+    }
+    new (data->values() + data->count) TValue(std::move(value));
+    ++data->count;
+    return true;
+}
+
 inline TValue* TArray::writableValue(uint32_t index)
 {
     if (index >= count() || (isShared() && !makePrivate()))

@@ -317,9 +317,10 @@ private:
             return false;
         TValue element;
         element.assign(std::move(value));
-        if (!array.append(std::move(element)))
+        if (!array.appendInRoom(element) && !array.append(std::move(element)))
             return false;
-        whole.syncArrayDefined();
+        // The array holds an element now.
+        whole.markUndefined(false);
         return true;
     }
 
