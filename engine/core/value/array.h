@@ -98,6 +98,9 @@ public:
     class tIterator;
     // The values alone, in the order of the elements.
     std::span<const TValue> values() const;
+    // The value at the position where reading it takes no more than that, else null: where there
+    // is no such position, or the elements have to be put in order first.
+    const TValue* valueInPlace(uint32_t index) const;
     tIterator begin() const;
     tIterator end() const;
     tArrayElement operator[](uint32_t index) const;

@@ -207,6 +207,13 @@ inline std::span<const TValue> TArray::values() const
     return {data->values(), data->count};
 }
 
+[[gnu::always_inline]] inline const TValue* TArray::valueInPlace(uint32_t index) const
+{
+    if (!data || index >= data->count || data->unsorted) [[unlikely]]
+        return nullptr;
+    return data->values() + index;
+}
+
 inline TArray::tIterator TArray::begin() const
 {
     const TValue* const first = values().data();
