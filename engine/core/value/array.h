@@ -98,6 +98,9 @@ public:
     class tIterator;
     // The values alone, in the order of the elements.
     std::span<const TValue> values() const;
+    // The value at the position where reading it takes no more than that, else null: where there
+    // is no such position, or the elements have to be put in order first.
+    const TValue* valueInPlace(uint32_t index) const;
     tIterator begin() const;
     tIterator end() const;
     tArrayElement operator[](uint32_t index) const;
@@ -125,6 +128,9 @@ public:
     bool reserve(uint64_t capacity);
     // Takes amortised constant time.
     bool append(TValue value, TString name = {});
+    // Appends without a name, and so takes the value, only where that is placing it: the array is
+    // not shared, has room, keeps no names and has nothing else to keep up.
+    bool appendInRoom(TValue& value);
     bool insertAt(uint32_t index, TValue value, TString name = {});
     // Replaces the element of that name, or adds one where the name belongs. Answers the element.
     TValue* insertOrAssign(const TString& name, TValue value);

@@ -102,6 +102,8 @@ public:
     bool isDefined() const { return !isUndef() && !isMarkedUndefined(); }
     bool isEmpty() const;
     bool hasObject() const { return isObject() && object; }
+    // Whether it holds a string, an object, an array or bytes, which a copy counts.
+    bool isCounted() const { return header & countedBit; }
     // Whether it holds an object that others hold too.
     bool isShared() const { return hasObject() && object->refCount() > 1; }
 

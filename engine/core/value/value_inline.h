@@ -207,6 +207,13 @@ inline std::span<const TValue> TArray::values() const
     return {data->values(), data->count};
 }
 
+[[gnu::always_inline]] inline const TValue* TArray::valueInPlace(uint32_t index) const
+{
+    if (!data || index >= data->count || data->unsorted) [[unlikely]]
+        return nullptr;
+    return data->values() + index;
+}
+
 inline TArray::tIterator TArray::begin() const
 {
     const TValue* const first = values().data();
@@ -234,6 +241,17 @@ inline TArray::tIterator& TArray::tIterator::operator++()
     if (name)
         ++name;
     return *this;
+}
+
+[[gnu::always_inline]] inline bool TArray::appendInRoom(TValue& value)
+{
+    if (!data || data->refCount != 1 || data->count >= data->capacity || data->named ||
+        data->unsorted || data->extras) [[unlikely]] {
+        return false;
+    }
+    new (data->values() + data->count) TValue(std::move(value));
+    ++data->count;
+    return true;
 }
 
 inline TValue* TArray::writableValue(uint32_t index)

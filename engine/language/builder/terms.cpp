@@ -217,7 +217,7 @@ TExpTermPointer TBuilder::buildAssignment(const tTerm& term)
                                     buildLocalOrTerm(*source.left), buildOperand(*source.right));
         }
     }
-    return makeAssign(term.position, std::move(target), buildTerm(source));
+    return makeAssign(term.position, std::move(target), buildOperand(source));
 }
 
 TExpTermPointer TBuilder::buildList(const tTerm& list)

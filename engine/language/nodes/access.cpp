@@ -251,12 +251,10 @@ protected:
     const Index index;
 };
 
-// The element of a list at an int key, if it has one.
+// The element of a list at an int key, if it has one and reading it takes no more than that.
 [[gnu::always_inline]] inline const TValue* inList(const TValue& whole, const TValue& key)
 {
-    if (!whole.isArray() || !key.isInt() || key.asUInt() >= whole.asArray().count())
-        return nullptr;
-    return &whole.asArray().values()[key.asUInt()];
+    return whole.isArray() && key.isInt() ? whole.asArray().valueInPlace(key.asUInt()) : nullptr;
 }
 
 // local[key], which reads or changes an element of a list at an int key, and appends at the list's
@@ -273,7 +271,14 @@ public:
         auto&& key = this->index.evaluate(frame);
         if (failedIn<Key>(frame))
             return {};
-        if (const TValue* found = inList(frame.locals[this->subject.name.slot], key)) [[likely]]
+        const TValue* found = inList(frame.locals[this->subject.name.slot], key);
+        if constexpr (!Key::runsCode) {
+            // Every other way is a call in place of this one, so the usual way saves no registers.
+            if (found && !found->isCounted()) [[likely]]
+                return *found;
+            return found ? copyOf(*found) : fetchGenerally(frame, key);
+        }
+        if (found) [[likely]]
             return *found;
         return fetchGenerally(frame, key);
     }
@@ -317,9 +322,10 @@ private:
             return false;
         TValue element;
         element.assign(std::move(value));
-        if (!array.append(std::move(element)))
+        if (!array.appendInRoom(element) && !array.append(std::move(element)))
             return false;
-        whole.syncArrayDefined();
+        // The array holds an element now.
+        whole.markUndefined(false);
         return true;
     }
 
@@ -327,6 +333,8 @@ private:
     {
         return this->fetch(frame, typename tVariableSubject<tLocalName>::tOwner(), key);
     }
+
+    [[gnu::noinline]] static TValue copyOf(const TValue& element) { return element; }
 
     [[gnu::noinline]] void storeGenerally(tFrame& frame, const TValue& key, TValue& value,
                                           TValue* readBack) const
@@ -354,12 +362,25 @@ public:
         if (failedIn<Index>(frame))
             return {};
         const TValue* row = inList(frame.locals[this->subject.name.slot], key.first);
-        if (const TValue* found = row ? inList(*row, key.second) : nullptr) [[likely]]
+        const TValue* found = row ? inList(*row, key.second) : nullptr;
+        if constexpr (!Index::runsCode) {
+            // Keys that run no code can be read again, so every other way is a call in place of
+            // this one, and the usual way saves no registers.
+            if (found && !found->isCounted()) [[likely]]
+                return *found;
+            return fetchAfresh(frame);
+        }
+        if (found) [[likely]]
             return *found;
         return fetchGenerally(frame, key);
     }
 
 private:
+    [[gnu::noinline]] TValue fetchAfresh(tFrame& frame) const
+    {
+        return fetchGenerally(frame, this->index.evaluate(frame));
+    }
+
     [[gnu::noinline]] TValue fetchGenerally(tFrame& frame, const typename Index::tKey& key) const
     {
         return this->fetch(frame, typename tVariableSubject<tLocalName>::tOwner(), key);

@@ -49,22 +49,23 @@ private:
     const Derived& self() const { return static_cast<const Derived&>(*this); }
 };
 
-template <typename Target>
-class TExpAssign final : public TExpAssignment<TExpAssign<Target>, Target> {
+template <typename Target, typename Source>
+class TExpAssign final : public TExpAssignment<TExpAssign<Target, Source>, Target> {
 public:
-    TExpAssign(const tSourcePos& position, Target target, TExpTermPointer source)
+    TExpAssign(const tSourcePos& position, Target target, Source source)
         : TExpAssign::TExpAssignment(position, std::move(target)), source(std::move(source))
     {}
 
     [[gnu::always_inline]] void perform(tFrame& frame, TValue* result) const
     {
-        TValue value = source->evaluate(frame);
-        if (!frame.failed()) [[likely]]
+        // The source is evaluated first, and a target that runs code may change a local source.
+        TValue value = source.evaluate(frame);
+        if (!failedIn<Source>(frame)) [[likely]]
             this->storeInTarget(frame, std::move(value), result);
     }
 
 private:
-    const TExpTermPointer source;
+    const Source source;
 };
 
 // local = left `operation` right, which stands in for TExpAssign over the operator's own node.
@@ -187,14 +188,14 @@ private:
 
 } // namespace
 
-TExpTermPointer makeAssign(const tSourcePos& position, tLocalOrTerm target, TExpTermPointer source)
+TExpTermPointer makeAssign(const tSourcePos& position, tLocalOrTerm target, tOperand source)
 {
     return std::visit(
-        [&]<typename Target>(Target& chosen) -> TExpTermPointer {
-            return std::make_unique<TExpAssign<Target>>(position, std::move(chosen),
-                                                        std::move(source));
+        [&]<typename Target, typename Source>(Target& chosen, Source& from) -> TExpTermPointer {
+            return std::make_unique<TExpAssign<Target, Source>>(position, std::move(chosen),
+                                                                std::move(from));
         },
-        target);
+        target, source);
 }
 
 TExpTermPointer makeAssignResult(const tSourcePos& position, tLocalOperand target,

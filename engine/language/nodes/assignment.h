@@ -5,7 +5,7 @@
 
 namespace Korvane {
 
-TExpTermPointer makeAssign(const tSourcePos& position, tLocalOrTerm target, TExpTermPointer source);
+TExpTermPointer makeAssign(const tSourcePos& position, tLocalOrTerm target, tOperand source);
 
 // target = left `operation` right, for a local target and an operation that has a compound
 // assignment, or %, ^, << or >>.

@@ -3,6 +3,7 @@
 #include "engine/language/classes/global_object.h"
 #include "engine/language/nodes/list.h"
 #include "engine/language/nodes/names.h"
+#include "engine/language/runtime/function_inline.h"
 
 #include <algorithm>
 

@@ -62,8 +62,13 @@ std::optional<Error> callScriptMethodDirectly(tBinding object, std::u16string_vi
         static constexpr tSourcePos nowhere;
         const tCallee callee = {function, object};
         tFrame frame(context, callee, function->frameSize());
-        for (size_t i = 0; i < count; ++i)
-            frame.pushMade([&] { return makeArgument(i); });
+        for (size_t i = 0; i < count; ++i) {
+            frame.pushMade([&] {
+                TValue argument = makeArgument(i);
+                argument.setStrict(false);
+                return argument;
+            });
+        }
         result = function->callDirectly(frame, nowhere);
     });
     return outcome.code;

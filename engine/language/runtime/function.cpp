@@ -1,7 +1,7 @@
 #include "engine/language/runtime/function.h"
 
-#include "engine/core/scope_guard.h"
 #include "engine/language/classes/global_object.h"
+#include "engine/language/runtime/function_inline.h"
 #include "engine/language/runtime/script.h"
 
 namespace Korvane {
@@ -22,89 +22,23 @@ void TExpFunction::link(TExpFunction& otherAccessor)
     otherAccessor.partner = this;
 }
 
-template <typename Bind>
-[[gnu::always_inline]] inline TValue TExpFunction::enter(tFrame& frame, const tSourcePos& position,
-                                                         Bind bindArguments) const
-{
-    tCallContext& context = frame.context;
-    if (!context.admits(stackNeed, position))
-        return {};
-    frame.caller = context.frame;
-    frame.callPosition = &position;
-    const TScopedValue running(context.frame, &frame);
-
-    // It answers whether the call may go on.
-    if (!bindArguments())
-        return {};
-    if (resultDeclaration) {
-        resultDeclaration->execute(frame);
-        if (context.failed())
-            return {};
-    } else {
-        frame.push({});
-    }
-
-    statements.runStatements(frame);
-    // A `break` stays in force: it leaves the loop around the call of a local function.
-    context.status.clear(Status::returning);
-    return std::move(frame.locals[resultSlot]);
-}
-
-[[gnu::always_inline]] inline bool TExpFunction::bindPushedArguments(tFrame& frame) const
-{
-    // f(undef) is f().
-    if (frame.declared == 1 && frame.locals[0].isUndef())
-        frame.popTo(0);
-
-    const uint32_t given = frame.declared;
-    if (hasStrictParameter) [[unlikely]] {
-        for (uint32_t i = 0; i < given; ++i) {
-            TValue& local = frame.locals[i];
-            if (parameters[i].blank.isStrict())
-                local.assign(std::exchange(local, parameters[i].blank));
-            else
-                local.setStrict(false);
-        }
-    } else {
-        for (uint32_t i = 0; i < given; ++i)
-            frame.locals[i].setStrict(false);
-    }
-    // Converting an argument to the type of its parameter cannot fail; declaring a parameter
-    // without one can. Only plain parameters are bound so, and the function keeps their number.
-    if (given < static_cast<uint32_t>(directParameters)) [[unlikely]] {
-        for (size_t i = given; i < parameters.size() && !frame.failed(); ++i)
-            parameters[i].declaration->execute(frame);
-        return !frame.failed();
-    }
-    return true;
-}
-
 [[gnu::always_inline]] inline TValue TExpFunction::runPushed(tFrame& frame,
                                                              const tSourcePos& position) const
 {
     const auto bind = [&]() __attribute__((always_inline))
     {
-        return bindPushedArguments(frame);
+        return bindPushedArguments(frame, false);
     };
     return enter(frame, position, bind);
 }
 
 TValue TExpFunction::callDirectly(tFrame& frame, const tSourcePos& position) const
 {
-    return runPushed(frame, position);
-}
-
-TValue TExpFunction::callDirectly(tFrame& caller, const tCallee& callee,
-                                  const TExpTermList& arguments, const tSourcePos& position)
-{
-    const TExpFunction& function = *callee.function;
-    tFrame frame(caller.context, callee, function.localCount);
-    for (const TExpTermPointer& argument : arguments) {
-        frame.pushMade([&] { return argument->evaluate(caller); });
-        if (caller.failed()) [[unlikely]]
-            return {};
-    }
-    return function.enter(frame, position, [&] { return function.bindPushedArguments(frame); });
+    const auto bind = [&]() __attribute__((always_inline))
+    {
+        return bindPushedArguments(frame, true);
+    };
+    return enter(frame, position, bind);
 }
 
 TValue TExpFunction::call(tCallContext& context, const tCallee& callee, const TValue& arguments,

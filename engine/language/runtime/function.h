@@ -51,7 +51,7 @@ public:
                           : static_cast<int64_t>(count) <= static_cast<int64_t>(directParameters);
     }
 
-    // Runs the function in a frame onto which such arguments have been pushed.
+    // Runs the function in a frame onto which such arguments have been pushed without their types.
     TValue callDirectly(tFrame& frame, const tSourcePos& position) const;
     // Calls the function with such arguments, which it evaluates in the caller's frame.
     static TValue callDirectly(tFrame& caller, const tCallee& callee, const TExpTermList& arguments,
@@ -76,7 +76,9 @@ private:
 
     template <typename Bind>
     TValue enter(tFrame& frame, const tSourcePos& position, Bind bindArguments) const;
-    bool bindPushedArguments(tFrame& frame) const;
+    // Arguments whose types have been dropped as they were pushed need no more for a parameter
+    // without a type.
+    bool bindPushedArguments(tFrame& frame, bool typesDropped) const;
     TValue runPushed(tFrame& frame, const tSourcePos& position) const;
     TValue callAsProperty(tCallContext& context, tBinding object, const TValue& arguments,
                           const tSourcePos& position) const;
