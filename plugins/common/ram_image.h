@@ -28,11 +28,15 @@ public:
         ramImage[offset] = value;
     }
 
-    // Widens the touched span over a slice that the image holds.
+    // Widens the touched span over a slice that the image holds. A transfer widens it byte by byte;
+    // branches that are rarely taken keep each byte from waiting on the store of the one before,
+    // as a minimum and a maximum would.
     void touch(uint32_t start, uint32_t length)
     {
-        touchedLow = std::min(touchedLow, start);
-        touchedHigh = std::max(touchedHigh, start + length);
+        if (start < touchedLow) [[unlikely]]
+            touchedLow = start;
+        if (start + length > touchedHigh) [[unlikely]]
+            touchedHigh = start + length;
     }
 
     bool untouched() const { return touchedHigh == 0; }

@@ -263,69 +263,77 @@ uint8_t CReu::readComputer(uint16_t address, bool peek) const
     return value;
 }
 
-// Runs `step` for each pair of addresses, until the length is used up or it answers false. The
-// counters are kept current, since a transfer over the unit's own registers can read them.
+// Runs `step` for each pair of addresses, until the length is used up or a step answers other than
+// `completed`. The counters are kept current, since a transfer over the unit's own registers can
+// read them.
 template <typename Step>
 CReu::Outcome CReu::transfer(Step step)
 {
     const uint16_t c64Stride = hasAll(state.addressControl, fixC64AddressBit) ? 0 : 1;
     const uint32_t reuStride = hasAll(state.addressControl, fixReuAddressBit) ? 0 : 1;
-    const uint32_t wrapMask = memorySize - 1;
-    const uint32_t block = state.reuAddress & ~wrapMask;
+    // The REU address wraps within its block, from the block's end back to its start.
+    const uint32_t blockEnd = (state.reuAddress & ~(memorySize - 1)) + memorySize;
 
     uint16_t c64Address = state.c64Address;
     uint32_t reuAddress = state.reuAddress;
     // The length counts down to 1 and stays there, so 0 stands for 65536.
     for (uint16_t length = state.transferLength;;) {
-        const bool matched = step(c64Address, reuAddress);
-        if (!transferring)
-            return Outcome::abandoned;
+        const Outcome outcome = step(c64Address, reuAddress);
+        if (outcome == Outcome::abandoned)
+            return outcome;
 
         state.c64Address = c64Address += c64Stride;
-        state.reuAddress = reuAddress = block | ((reuAddress + reuStride) & wrapMask);
+        reuAddress += reuStride;
+        if (reuAddress == blockEnd) [[unlikely]]
+            reuAddress -= memorySize;
+        state.reuAddress = reuAddress;
         const bool last = length == 1;
         if (!last)
             state.transferLength = --length;
 
-        if (!matched)
-            return Outcome::mismatch;
-        if (last)
-            return Outcome::completed;
+        if (outcome == Outcome::mismatch || last)
+            return outcome;
     }
 }
 
-// Each step asks whether the transfer still runs before it stores anything behind a callback: the
-// memories may by then be those of a restored snapshot.
+// Each step asks whether the transfer still runs after every callback, before it touches anything:
+// the memories may by then be those of a restored snapshot. Its answer spares the loop asking again
+// behind the step's stores, which the compiler cannot tell apart from the flag.
 CReu::Outcome CReu::runOperation()
 {
     switch (static_cast<Operation>(state.command & operationBits)) {
     case Operation::stash:
         return transfer([this](uint16_t address, uint32_t offset) {
             const uint8_t value = readComputer(address);
-            if (transferring)
-                image.write(offset, value);
-            return true;
+            if (!transferring)
+                return Outcome::abandoned;
+            image.write(offset, value);
+            return Outcome::completed;
         });
     case Operation::fetch:
         return transfer([this](uint16_t address, uint32_t offset) {
             host.writeByte(address, image.read(offset));
-            return true;
+            return transferring ? Outcome::completed : Outcome::abandoned;
         });
     case Operation::swap:
         return transfer([this](uint16_t address, uint32_t offset) {
             const uint8_t value = readComputer(address);
-            if (transferring)
-                host.writeByte(address, image.read(offset));
-            if (transferring)
-                image.write(offset, value);
-            return true;
+            if (!transferring)
+                return Outcome::abandoned;
+            host.writeByte(address, image.read(offset));
+            if (!transferring)
+                return Outcome::abandoned;
+            image.write(offset, value);
+            return Outcome::completed;
         });
     case Operation::verify:
         break;
     }
     return transfer([this](uint16_t address, uint32_t offset) {
         const uint8_t value = readComputer(address);
-        return value == image.read(offset);
+        if (!transferring)
+            return Outcome::abandoned;
+        return value == image.read(offset) ? Outcome::completed : Outcome::mismatch;
     });
 }
 

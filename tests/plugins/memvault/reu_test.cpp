@@ -1,5 +1,7 @@
+#include "engine/core/byte_order.h"
 #include "tests/plugins/memvault/fixture.h"
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -176,6 +178,47 @@ TEST_F(Reu, OnlyTwentyOneInstructionsStartAnArmedTransfer)
         machine.clock(1);
         EXPECT_EQ(machine.read(command) == 0x10, starters.contains(uint8_t(opcode)));
     }
+}
+
+// The host may save or restore the cartridge from inside a byte callback. A block saved there holds
+// the bytes moved so far and the counters of the next one; a block restored there ends the
+// transfer, and the byte that was being read goes nowhere.
+TEST(ReuInMidTransfer, SavesWhatItMovedAndStopsWhenRestored)
+{
+    static uint16_t hookedAddress;
+    static std::function<void()> hook;
+    static const auto plainRead = emuhost::CMachine().hostRecord.readByte;
+    emuhost::CMachine machine;
+    machine.hostRecord.readByte = [](uint16_t address, uint8_t* value, int peek) {
+        if (!peek && address == hookedAddress && hook)
+            std::exchange(hook, {})();
+        return plainRead(address, value, peek);
+    };
+    emuhost::CPlugin& plugin = machine.load("memvault");
+    const auto stash = [&](uint16_t address) {
+        const Bytes registers = {uint8_t(address), uint8_t(address >> 8), 0x00, 0x01, 0, 8, 0};
+        for (size_t index = 0; index < registers.size(); ++index)
+            machine.write(uint16_t(0xDF02 + index), registers[index]);
+        machine.write(0xDF01, 0x90);
+    };
+
+    Bytes saved;
+    std::ranges::copy(Bytes{1, 2, 3, 4, 5, 6, 7, 8}, &machine.ram[0x1000]);
+    hookedAddress = 0x1003;
+    hook = [&] { saved = plugin.saveBlock(); };
+    stash(0x1000);
+    ASSERT_EQ(saved.size(), 24u + 44 + 3);
+    EXPECT_EQ(loadLittle<uint32_t>(&saved[20]), 0x100u);
+    EXPECT_EQ(Bytes(saved.end() - 3, saved.end()), (Bytes{1, 2, 3}));
+    EXPECT_EQ(loadLittle<uint16_t>(&saved[24 + 32]), 0x1003);
+    EXPECT_EQ(loadLittle<uint16_t>(&saved[24 + 34]), 5);
+    EXPECT_EQ(loadLittle<uint32_t>(&saved[24 + 36]), 0x103u);
+
+    std::ranges::copy(Bytes{9, 10, 11, 12, 13, 14, 15, 16}, &machine.ram[0x2000]);
+    hookedAddress = 0x2005;
+    hook = [&] { plugin.loadBlock(saved); };
+    stash(0x2000);
+    EXPECT_EQ(plugin.saveBlock(), saved);
 }
 
 } // namespace
