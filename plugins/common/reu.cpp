@@ -131,12 +131,15 @@ const uint8_t* CReu::statePointer() const
     return reinterpret_cast<const uint8_t*>(&state);
 }
 
+// A block of another length leaves the registers as they are, but its snapshot restores the image
+// all the same, so the transfer ends either way.
 void CReu::loadState(std::span<const uint8_t> block)
 {
-    if (block.size() != sizeof state || isDamagedState(block))
+    if (isDamagedState(block))
         return;
     transferring = false;
-    std::memcpy(&state, block.data(), sizeof state);
+    if (block.size() == sizeof state)
+        std::memcpy(&state, block.data(), sizeof state);
 }
 
 void CReu::writeRegister(uint16_t number, uint8_t value, bool fromCpu)

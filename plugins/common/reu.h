@@ -35,7 +35,8 @@ static_assert(offsetof(tReuState, addressControl) == 43);
 // the call that started it returns.
 //
 // The host's callbacks may lead back here in the middle of a transfer. The computer's writes are
-// then ignored and its reads act as peeks, while `reset` and `loadState` abandon the transfer.
+// then ignored and its reads act as peeks, while `reset`, `loadState` and `abandonTransfer` end the
+// transfer.
 class CReu final : public IRamModule {
 public:
     // The bits of the configuration word. The last two narrow a 2 MB unit down again.
@@ -56,6 +57,9 @@ public:
 
     // Keeps the status register.
     void reset() override;
+    // Ends a transfer that is under way, for a host that switches the unit off in one of its
+    // callbacks; the registers stay as they are.
+    void abandonTransfer() { transferring = false; }
     void clock(uint32_t cycles) override;
     void writeRegister(uint16_t number, uint8_t value, bool fromCpu) override;
     uint8_t readRegister(uint16_t number, bool peek) override;

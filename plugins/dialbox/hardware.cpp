@@ -36,9 +36,12 @@ void CHardware::applyPluginFlags()
     if (has(PluginFlag::userPort))
         modemHub.addDevice(userPort);
 
-    // The unit's registers outlast being switched off; its RAM does not.
-    if (!has(PluginFlag::reu))
+    // The unit's registers outlast being switched off; its RAM does not, and a transfer under way
+    // must not go on into the cleared image.
+    if (!has(PluginFlag::reu)) {
+        reu.abandonTransfer();
         ramImage.clear();
+    }
 }
 
 void CHardware::clock(uint32_t cycles)

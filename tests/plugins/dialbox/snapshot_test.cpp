@@ -1,5 +1,7 @@
 #include "tests/plugins/dialbox/modem_fixture.h"
 
+#include <functional>
+
 namespace dialbox {
 namespace {
 
@@ -168,6 +170,48 @@ TEST_F(Snapshot, SkipsARecordOfAnotherLength)
     EXPECT_EQ(machine.read(0xDE02), 0x0B);
     EXPECT_EQ(wordAt(plugin.saveBlock(), userPortAt + 4), 3284u);
     EXPECT_EQ(wordAt(plugin.saveBlock(), 20), 7u);
+}
+
+// The host may switch the unit off, or restore the cartridge, from inside a byte callback. Either
+// ends a transfer under way, which must not go on into the cleared or restored image.
+TEST(DialboxInMidTransfer, StopsWhenTheImageIsClearedOrRestored)
+{
+    static std::function<void()> hook;
+    static const auto plainRead = emuhost::CMachine().hostRecord.readByte;
+    emuhost::CMachine machine;
+    machine.hostRecord.readByte = [](uint16_t address, uint8_t* value, int peek) {
+        if (!peek && address == 0x1002 && hook)
+            std::exchange(hook, {})();
+        return plainRead(address, value, peek);
+    };
+    emuhost::CPlugin& plugin = machine.load("dialbox");
+    plugin.choose("REU1750 RAM", "ON");
+    const auto move = [&](uint8_t command) {
+        const uint8_t registers[] = {0x00, 0x10, 0, 0, 0, 8, 0};
+        for (uint16_t address = 0xDF02; const uint8_t value : registers)
+            machine.write(address++, value);
+        machine.write(0xDF01, command);
+    };
+    const auto expansion = [&] {
+        std::fill_n(&machine.ram[0x1000], 8, 0);
+        move(fetch);
+        return Block(&machine.ram[0x1000], &machine.ram[0x1008]);
+    };
+    std::ranges::copy(Block{1, 2, 3, 4, 5, 6, 7, 8}, &machine.ram[0x1000]);
+
+    hook = [&] { plugin.choose("REU1750 RAM", "OFF"); };
+    move(stash);
+    plugin.choose("REU1750 RAM", "ON");
+    EXPECT_EQ(expansion(), Block(8, 0));
+
+    // A state of the unit of another length is skipped, but the image is restored.
+    Block emptied = plugin.saveBlock();
+    storeLittle<uint32_t>(&emptied[8], 0);
+    emptied.erase(emptied.begin() + reuAt, emptied.begin() + aciaAt);
+    std::ranges::copy(Block{1, 2, 3, 4, 5, 6, 7, 8}, &machine.ram[0x1000]);
+    hook = [&] { plugin.loadBlock(emptied); };
+    move(stash);
+    EXPECT_EQ(expansion(), Block(8, 0));
 }
 
 TEST_F(Snapshot, StartsOnlyTheProgramThatTheUserConfirmed)
