@@ -117,8 +117,7 @@ TValue TExpFunction::fireEvent(tCallContext& context, tBinding source, const TVa
 TExpFunction::findHandler(const TScript& script, const TExpClass& ownerClass,
                           const TString& memberName) const
 {
-    if (const tHandler* known = handlers.find(tHandlerProbe{&ownerClass, memberName.view()}))
-        [[likely]] {
+    if (const tHandler* known = handlers.find(tHandlerProbe{&ownerClass, memberName})) [[likely]] {
         return known;
     }
     return learnHandler(script, ownerClass, memberName);
@@ -137,7 +136,7 @@ TExpFunction::learnHandler(const TScript& script, const TExpClass& ownerClass,
     if (!found.function)
         return nullptr;
     handlers.add({&ownerClass, memberName}, found);
-    return handlers.find(tHandlerProbe{&ownerClass, memberName.view()});
+    return handlers.find(tHandlerProbe{&ownerClass, memberName});
 }
 
 TValue TExpFunction::fireDirectly(tFrame& caller, const tCallee& callee,

@@ -93,15 +93,16 @@ private:
     };
     struct tHandlerProbe {
         const TExpClass* ownerClass;
-        std::u16string_view memberName;
+        const TString& memberName;
     };
     struct tHandlerKey {
-        // The name is most often the very text that the key was made from.
+        // The name is most often the very text that the key was made from, so that comparing
+        // where the two texts lie settles it.
         bool operator==(const tHandlerProbe& probe) const
         {
-            const std::u16string_view name = memberName.view();
-            return ownerClass == probe.ownerClass && name.size() == probe.memberName.size() &&
-                   (name.data() == probe.memberName.data() || name == probe.memberName);
+            return ownerClass == probe.ownerClass &&
+                   (memberName.c_str() == probe.memberName.c_str() ||
+                    memberName.view() == probe.memberName.view());
         }
 
         const TExpClass* ownerClass;
