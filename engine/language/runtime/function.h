@@ -63,6 +63,9 @@ public:
     // that binds them plainly gets them as its first locals; any other takes them as one value.
     static TValue fireDirectly(tFrame& caller, const tCallee& callee, const TExpTermList& arguments,
                                const tSourcePos& position);
+    // The same as a call of its own, for the nodes that meet an event seldom.
+    static TValue fireFromCall(tFrame& caller, const tCallee& callee, const TExpTermList& arguments,
+                               const tSourcePos& position);
 
 private:
     friend class TBuilder;
@@ -84,6 +87,9 @@ private:
                           const tSourcePos& position) const;
     TValue fireEvent(tCallContext& context, tBinding source, const TValue& arguments,
                      const tSourcePos& position) const;
+    // Hands the arguments pushed onto the frame on as one value, the general way.
+    [[gnu::noinline]] TValue fireAsOne(tFrame& frame, tBinding source,
+                                       const tSourcePos& position) const;
 
     // Where an event of this function goes, for one class of owner and one name of the variable.
     struct tHandler {

@@ -4,7 +4,9 @@
 // script's function is one frame of the machine's stack, not two.
 
 #include "engine/core/scope_guard.h"
+#include "engine/language/classes/script_object.h"
 #include "engine/language/runtime/function.h"
+#include "engine/language/runtime/script.h"
 
 namespace Korvane {
 
@@ -89,6 +91,71 @@ template <typename Bind>
         return function.bindPushedArguments(frame, true);
     };
     return function.enter(frame, position, bind);
+}
+
+[[gnu::always_inline]] inline TValue TExpFunction::runPushed(tFrame& frame,
+                                                             const tSourcePos& position) const
+{
+    const auto bind = [&]() __attribute__((always_inline))
+    {
+        return bindPushedArguments(frame, false);
+    };
+    return enter(frame, position, bind);
+}
+
+// The general search asks the owner, its foreign base, the global object and then the classes
+// named by `using`; only the first and the third are remembered.
+[[gnu::always_inline]] inline const TExpFunction::tHandler*
+TExpFunction::findHandler(const TScript& script, const TExpClass& ownerClass,
+                          const TString& memberName) const
+{
+    if (const tHandler* known = handlers.find(tHandlerProbe{&ownerClass, memberName})) [[likely]] {
+        return known;
+    }
+    return learnHandler(script, ownerClass, memberName);
+}
+
+[[gnu::always_inline]] inline TValue TExpFunction::fireDirectly(tFrame& caller,
+                                                                const tCallee& callee,
+                                                                const TExpTermList& arguments,
+                                                                const tSourcePos& position)
+{
+    // The host's calls, too, come from no place in the text.
+    static constexpr tSourcePos nowhere;
+    tCallContext& context = caller.context;
+    // The arguments go into the frame before anybody knows whose it is, so they must fit into the
+    // room that every frame has.
+    static_assert(mostFiredDirectly <= tFrame::inlineCapacity);
+    tCallee target;
+    tFrame frame(context, target, 0);
+    for (const TExpTermPointer& argument : arguments) {
+        frame.pushMade([&] { return argument->evaluate(caller); });
+        if (caller.failed()) [[unlikely]]
+            return {};
+    }
+
+    const tBinding source = callee.binding;
+    IObject* const receiver = source.self->eventTarget().owner.get();
+    const TExpClass* ownerClass = receiver ? receiver->shape() : nullptr;
+    const tHandler* handler =
+        ownerClass && source.view == source.self->shape()
+            ? callee.function->findHandler(*context.script, *ownerClass,
+                                           source.self->eventTarget().memberName)
+            : nullptr;
+    const uint32_t count = frame.declared;
+    if (!handler || !handler->function->takesDirectly(count) ||
+        handler->function->localCount > tFrame::inlineCapacity) {
+        return callee.function->fireAsOne(frame, source, position);
+    }
+
+    if (!context.admits(0, position))
+        return {};
+    auto& receivingObject = static_cast<TObjectScript&>(*receiver);
+    // The handler may release the object that it runs for.
+    const TObjectPointer held = receivingObject.holdFor(context.script.get());
+    TObjectScript& owner = handler->isGlobal ? context.script->globalObject() : receivingObject;
+    target = {handler->function, owner.binding()};
+    return handler->function->runPushed(frame, nowhere);
 }
 
 } // namespace Korvane
