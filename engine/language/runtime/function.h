@@ -77,11 +77,13 @@ private:
         const TExpTerm* declaration;
     };
 
-    template <typename Bind>
+    // Unless `isAdmitted`, it first asks whether the call may start.
+    template <bool isAdmitted = false, typename Bind>
     TValue enter(tFrame& frame, const tSourcePos& position, Bind bindArguments) const;
     // Arguments whose types have been dropped as they were pushed need no more for a parameter
     // without a type.
     bool bindPushedArguments(tFrame& frame, bool typesDropped) const;
+    // For a call that has been admitted.
     TValue runPushed(tFrame& frame, const tSourcePos& position) const;
     TValue callAsProperty(tCallContext& context, tBinding object, const TValue& arguments,
                           const tSourcePos& position) const;

@@ -10,12 +10,12 @@
 
 namespace Korvane {
 
-template <typename Bind>
+template <bool isAdmitted, typename Bind>
 [[gnu::always_inline]] inline TValue TExpFunction::enter(tFrame& frame, const tSourcePos& position,
                                                          Bind bindArguments) const
 {
     tCallContext& context = frame.context;
-    if (!context.admits(stackNeed, position))
+    if (!isAdmitted && !context.admits(stackNeed, position))
         return {};
     frame.caller = context.frame;
     frame.callPosition = &position;
@@ -100,7 +100,7 @@ template <typename Bind>
     {
         return bindPushedArguments(frame, false);
     };
-    return enter(frame, position, bind);
+    return enter<true>(frame, position, bind);
 }
 
 // The general search asks the owner, its foreign base, the global object and then the classes
@@ -148,14 +148,18 @@ TExpFunction::findHandler(const TScript& script, const TExpClass& ownerClass,
         return callee.function->fireAsOne(frame, source, position);
     }
 
-    if (!context.admits(0, position))
-        return {};
+    // The event may go on, and so may its handler, which comes from no place: one test asks both.
+    const TExpFunction& function = *handler->function;
+    if (!context.admitsAtOnce(function.stackNeed)) [[unlikely]] {
+        if (!context.admits(0, position) || !context.admits(function.stackNeed, nowhere))
+            return {};
+    }
     auto& receivingObject = static_cast<TObjectScript&>(*receiver);
     // The handler may release the object that it runs for.
     const TObjectPointer held = receivingObject.holdFor(context.script.get());
     TObjectScript& owner = handler->isGlobal ? context.script->globalObject() : receivingObject;
-    target = {handler->function, owner.binding()};
-    return handler->function->runPushed(frame, nowhere);
+    target = {&function, owner.binding()};
+    return function.runPushed(frame, nowhere);
 }
 
 } // namespace Korvane
