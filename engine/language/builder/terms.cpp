@@ -282,7 +282,9 @@ TExpTermPointer TBuilder::buildCall(const tTerm& call)
         }
         hops += open->isFunctionBody;
     }
-    return makeCall(call.position, call.name, std::move(arguments));
+    const TExpFunction* known = type ? type->findFunction(call.name) : nullptr;
+    return makeCall(call.position, call.name, std::move(arguments),
+                    known && known->kind() == TExpFunction::Kind::event);
 }
 
 TExpTermPointer TBuilder::buildMethodCall(const tSourcePos& dot, const tTerm& owner,

@@ -164,11 +164,6 @@ IScope* TExpClass::staticScope()
     return classObject;
 }
 
-tBinding TExpClass::staticBinding()
-{
-    return {classObject, this};
-}
-
 std::vector<tMemberDecl> TExpClass::ownMethods()
 {
     std::vector<tMemberDecl> listed;

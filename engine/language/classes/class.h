@@ -39,7 +39,7 @@ public:
     IClass* findSubClass(std::u16string_view name) override;
     IClass* baseClass() override { return base.get(); }
     IScope* staticScope() override;
-    tBinding staticBinding() override;
+    tBinding staticBinding() override { return {classObject, this}; }
     std::vector<tMemberDecl> ownMethods() override;
     std::vector<tMember> ownProperties() override;
     std::optional<tMemberDecl> findMethod(std::u16string_view name) override;

@@ -133,8 +133,18 @@ public:
 
     TValue evaluate(tFrame& frame) const override
     {
-        return withOperands(
-            frame, [&](const auto& owner, const auto& key) { return fetch(frame, owner, key); });
+        // A bare name is most often a variable right at hand, and then taking it is all there is
+        // to do: the node makes no call and keeps no registers for one.
+        if constexpr (std::same_as<Subject, tVariableSubject<TBareName>> &&
+                      std::same_as<Index, tNoIndex>) {
+            if (const TValue* found = subject.name.readableAtOnce(frame)) [[likely]]
+                return *found;
+            return evaluateGenerally(frame);
+        } else {
+            return withOperands(frame, [&](const auto& owner, const auto& key) {
+                return fetch(frame, owner, key);
+            });
+        }
     }
 
     void store(tFrame& frame, TValue&& value, TValue* readBack) const override
@@ -182,6 +192,12 @@ public:
     }
 
 protected:
+    [[gnu::noinline]] TValue evaluateGenerally(tFrame& frame) const
+    {
+        return withOperands(
+            frame, [&](const auto& owner, const auto& key) { return fetch(frame, owner, key); });
+    }
+
     // Evaluates the owner and then the index, and unless that fails goes on with `use`.
     template <typename Use>
     [[gnu::always_inline]] auto withOperands(tFrame& frame, Use use) const

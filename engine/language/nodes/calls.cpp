@@ -26,10 +26,21 @@ TValue TArguments::evaluate(tFrame& frame) const
             return TExpFunction::callDirectly(frame, callee, separate, position);
         if (callee.function->kind() == TExpFunction::Kind::event &&
             separate.size() <= TExpFunction::mostFiredDirectly) {
-            return TExpFunction::fireDirectly(frame, callee, separate, position);
+            return TExpFunction::fireFromCall(frame, callee, separate, position);
         }
     }
     return passAsOne(callee, frame, position);
+}
+
+[[gnu::always_inline]] inline bool TArguments::suitEvents() const
+{
+    return areSeparate && separate.size() <= TExpFunction::mostFiredDirectly;
+}
+
+[[gnu::always_inline]] inline TValue TArguments::fire(const tCallee& callee, tFrame& frame,
+                                                      const tSourcePos& position) const
+{
+    return TExpFunction::fireDirectly(frame, callee, separate, position);
 }
 
 [[gnu::noinline]] TValue TArguments::passAsOne(const tCallee& callee, tFrame& frame,
@@ -98,6 +109,44 @@ public:
 private:
     [[gnu::noinline]] TValue callSlowly(tFrame& frame) const
     {
+        TValue result;
+        const TValue values = arguments.evaluate(frame);
+        if (!frame.failed()) {
+            callByLookup({frame.context, name, position, frame.callee.binding, {}}, frame, values,
+                         result, position);
+        }
+        return result;
+    }
+
+    const TString name;
+    const TArguments arguments;
+    TFunctionCache cache;
+};
+
+// A call of TExpCallFunction's kind, but with the event's way inline code instead of the call's, so
+// that an event that the class fires is one frame of the machine's stack. Any other function that
+// the name leads to takes the general way of a call.
+class TExpCallEvent final : public TExpTerm {
+public:
+    TExpCallEvent(const tSourcePos& position, TString name, TArguments arguments)
+        : TExpTerm(position), name(std::move(name)), arguments(std::move(arguments))
+    {}
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        const tCallee callee = cache.find(frame, frame.callee.binding, name);
+        if (callee.function && callee.function->kind() == TExpFunction::Kind::event &&
+            arguments.suitEvents()) [[likely]] {
+            return arguments.fire(callee, frame, position);
+        }
+        return callOtherwise(frame, callee);
+    }
+
+private:
+    [[gnu::noinline]] TValue callOtherwise(tFrame& frame, const tCallee& callee) const
+    {
+        if (callee.function)
+            return arguments.passTo(callee, frame, position);
         TValue result;
         const TValue values = arguments.evaluate(frame);
         if (!frame.failed()) {
@@ -374,8 +423,11 @@ private:
 
 } // namespace
 
-TExpTermPointer makeCall(const tSourcePos& position, TString name, TArguments arguments)
+TExpTermPointer makeCall(const tSourcePos& position, TString name, TArguments arguments,
+                         bool namesEvent)
 {
+    if (namesEvent)
+        return std::make_unique<TExpCallEvent>(position, std::move(name), std::move(arguments));
     return std::make_unique<TExpCallFunction>(position, std::move(name), std::move(arguments));
 }
 

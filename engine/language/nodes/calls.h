@@ -20,6 +20,9 @@ public:
     TValue evaluate(tFrame& frame) const;
     // Evaluates the arguments and calls the function with them.
     TValue passTo(const tCallee& callee, tFrame& frame, const tSourcePos& position) const;
+    // Whether an event takes them the short way, and that way: it fires the event with them.
+    bool suitEvents() const;
+    TValue fire(const tCallee& callee, tFrame& frame, const tSourcePos& position) const;
 
 private:
     TValue passAsOne(const tCallee& callee, tFrame& frame, const tSourcePos& position) const;
@@ -29,8 +32,10 @@ private:
     bool areSeparate = true;
 };
 
-// name(arguments), where no local function has the name.
-TExpTermPointer makeCall(const tSourcePos& position, TString name, TArguments arguments);
+// name(arguments), where no local function has the name. `namesEvent` says whether the class that
+// the call is in has an event of the name, so that the call is most likely to fire it.
+TExpTermPointer makeCall(const tSourcePos& position, TString name, TArguments arguments,
+                         bool namesEvent);
 
 // A local function, declared `hops` functions further out in a block that has so far declared the
 // locals below the slot `declared`.

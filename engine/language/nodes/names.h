@@ -33,6 +33,16 @@ public:
     {}
 
     const TValue* readable(tFrame& frame) const { return find(frame, MemberFlag::getter); }
+    // The same where that takes no call, else null.
+    const TValue* readableAtOnce(tFrame& frame) const
+    {
+        const tMeaning* meaning = cache.find(frame.self().shape());
+        if (!meaning || meaning->slot == noSlot) [[unlikely]]
+            return nullptr;
+        const tVariable& variable =
+            (meaning->owner ? *meaning->owner : frame.self()).variables()[meaning->slot];
+        return variable.isFreeOf(MemberFlag::getter) ? &variable.value : nullptr;
+    }
 
     TValue* writable(tFrame& frame) const
     {

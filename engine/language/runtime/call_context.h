@@ -89,6 +89,13 @@ struct tCallContext {
         return mayGoOn(position);
     }
 
+    // Whether admits() would answer true at once, with nothing to report or to wait for.
+    bool admitsAtOnce(size_t stackNeed) const
+    {
+        return platform::stackPosition() >= thread.stackLimit + stackNeed &&
+               thread.interruption.load(std::memory_order_relaxed) == Error::ok;
+    }
+
     // Whether a loop may take another round. If not, the context has failed.
     bool mayGoOn(const tSourcePos& position)
     {

@@ -22,16 +22,6 @@ void TExpFunction::link(TExpFunction& otherAccessor)
     otherAccessor.partner = this;
 }
 
-[[gnu::always_inline]] inline TValue TExpFunction::runPushed(tFrame& frame,
-                                                             const tSourcePos& position) const
-{
-    const auto bind = [&]() __attribute__((always_inline))
-    {
-        return bindPushedArguments(frame, false);
-    };
-    return enter(frame, position, bind);
-}
-
 TValue TExpFunction::callDirectly(tFrame& frame, const tSourcePos& position) const
 {
     const auto bind = [&]() __attribute__((always_inline))
@@ -111,19 +101,6 @@ TValue TExpFunction::fireEvent(tCallContext& context, tBinding source, const TVa
     return result;
 }
 
-// The general search asks the owner, its foreign base, the global object and then the classes
-// named by `using`; only the first and the third are remembered.
-[[gnu::always_inline]] inline const TExpFunction::tHandler*
-TExpFunction::findHandler(const TScript& script, const TExpClass& ownerClass,
-                          const TString& memberName) const
-{
-    if (const tHandler* known = handlers.find(tHandlerProbe{&ownerClass, memberName.view()}))
-        [[likely]] {
-        return known;
-    }
-    return learnHandler(script, ownerClass, memberName);
-}
-
 [[gnu::noinline]] const TExpFunction::tHandler*
 TExpFunction::learnHandler(const TScript& script, const TExpClass& ownerClass,
                            const TString& memberName) const
@@ -137,58 +114,29 @@ TExpFunction::learnHandler(const TScript& script, const TExpClass& ownerClass,
     if (!found.function)
         return nullptr;
     handlers.add({&ownerClass, memberName}, found);
-    return handlers.find(tHandlerProbe{&ownerClass, memberName.view()});
+    return handlers.find(tHandlerProbe{&ownerClass, memberName});
 }
 
-TValue TExpFunction::fireDirectly(tFrame& caller, const tCallee& callee,
+TValue TExpFunction::fireFromCall(tFrame& caller, const tCallee& callee,
                                   const TExpTermList& arguments, const tSourcePos& position)
 {
-    // The host's calls, too, come from no place in the text.
-    static constexpr tSourcePos nowhere;
-    tCallContext& context = caller.context;
-    // The arguments go into the frame before anybody knows whose it is, so they must fit into the
-    // room that every frame has.
-    static_assert(mostFiredDirectly <= tFrame::inlineCapacity);
-    tCallee target;
-    tFrame frame(context, target, 0);
-    for (const TExpTermPointer& argument : arguments) {
-        frame.pushMade([&] { return argument->evaluate(caller); });
-        if (caller.failed()) [[unlikely]]
-            return {};
-    }
+    return fireDirectly(caller, callee, arguments, position);
+}
 
-    const tBinding source = callee.binding;
-    IObject* const receiver = source.self->eventTarget().owner.get();
-    const TExpClass* ownerClass = receiver ? receiver->shape() : nullptr;
-    const tHandler* handler =
-        ownerClass && source.view == source.self->shape()
-            ? callee.function->findHandler(*context.script, *ownerClass,
-                                           source.self->eventTarget().memberName)
-            : nullptr;
+TValue TExpFunction::fireAsOne(tFrame& frame, tBinding source, const tSourcePos& position) const
+{
     const uint32_t count = frame.declared;
-    if (!handler || !handler->function->takesDirectly(count) ||
-        handler->function->localCount > tFrame::inlineCapacity) {
-        TValue packed;
-        if (count == 1) {
-            packed = std::move(frame.locals[0]);
-        } else if (count > 1) {
-            TArray array;
-            array.reserve(count);
-            for (uint32_t i = 0; i < count; ++i)
-                array.append(std::move(frame.locals[i]));
-            packed = std::move(array);
-        }
-        return callee.function->fireEvent(context, source, packed, position);
+    TValue packed;
+    if (count == 1) {
+        packed = std::move(frame.locals[0]);
+    } else if (count > 1) {
+        TArray array;
+        array.reserve(count);
+        for (uint32_t i = 0; i < count; ++i)
+            array.append(std::move(frame.locals[i]));
+        packed = std::move(array);
     }
-
-    if (!context.admits(0, position))
-        return {};
-    auto& receivingObject = static_cast<TObjectScript&>(*receiver);
-    // The handler may release the object that it runs for.
-    const TObjectPointer held = receivingObject.holdFor(context.script.get());
-    TObjectScript& owner = handler->isGlobal ? context.script->globalObject() : receivingObject;
-    target = {handler->function, owner.binding()};
-    return handler->function->runPushed(frame, nowhere);
+    return fireEvent(frame.context, source, packed, position);
 }
 
 } // namespace Korvane

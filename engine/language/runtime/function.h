@@ -63,6 +63,9 @@ public:
     // that binds them plainly gets them as its first locals; any other takes them as one value.
     static TValue fireDirectly(tFrame& caller, const tCallee& callee, const TExpTermList& arguments,
                                const tSourcePos& position);
+    // The same as a call of its own, for the nodes that meet an event seldom.
+    static TValue fireFromCall(tFrame& caller, const tCallee& callee, const TExpTermList& arguments,
+                               const tSourcePos& position);
 
 private:
     friend class TBuilder;
@@ -74,16 +77,21 @@ private:
         const TExpTerm* declaration;
     };
 
-    template <typename Bind>
+    // Unless `isAdmitted`, it first asks whether the call may start.
+    template <bool isAdmitted = false, typename Bind>
     TValue enter(tFrame& frame, const tSourcePos& position, Bind bindArguments) const;
     // Arguments whose types have been dropped as they were pushed need no more for a parameter
     // without a type.
     bool bindPushedArguments(tFrame& frame, bool typesDropped) const;
+    // For a call that has been admitted.
     TValue runPushed(tFrame& frame, const tSourcePos& position) const;
     TValue callAsProperty(tCallContext& context, tBinding object, const TValue& arguments,
                           const tSourcePos& position) const;
     TValue fireEvent(tCallContext& context, tBinding source, const TValue& arguments,
                      const tSourcePos& position) const;
+    // Hands the arguments pushed onto the frame on as one value, the general way.
+    [[gnu::noinline]] TValue fireAsOne(tFrame& frame, tBinding source,
+                                       const tSourcePos& position) const;
 
     // Where an event of this function goes, for one class of owner and one name of the variable.
     struct tHandler {
@@ -93,15 +101,16 @@ private:
     };
     struct tHandlerProbe {
         const TExpClass* ownerClass;
-        std::u16string_view memberName;
+        const TString& memberName;
     };
     struct tHandlerKey {
-        // The name is most often the very text that the key was made from.
+        // The name is most often the very text that the key was made from, so that comparing
+        // where the two texts lie settles it.
         bool operator==(const tHandlerProbe& probe) const
         {
-            const std::u16string_view name = memberName.view();
-            return ownerClass == probe.ownerClass && name.size() == probe.memberName.size() &&
-                   (name.data() == probe.memberName.data() || name == probe.memberName);
+            return ownerClass == probe.ownerClass &&
+                   (memberName.c_str() == probe.memberName.c_str() ||
+                    memberName.view() == probe.memberName.view());
         }
 
         const TExpClass* ownerClass;

@@ -4,16 +4,18 @@
 // script's function is one frame of the machine's stack, not two.
 
 #include "engine/core/scope_guard.h"
+#include "engine/language/classes/script_object.h"
 #include "engine/language/runtime/function.h"
+#include "engine/language/runtime/script.h"
 
 namespace Korvane {
 
-template <typename Bind>
+template <bool isAdmitted, typename Bind>
 [[gnu::always_inline]] inline TValue TExpFunction::enter(tFrame& frame, const tSourcePos& position,
                                                          Bind bindArguments) const
 {
     tCallContext& context = frame.context;
-    if (!context.admits(stackNeed, position))
+    if (!isAdmitted && !context.admits(stackNeed, position))
         return {};
     frame.caller = context.frame;
     frame.callPosition = &position;
@@ -89,6 +91,75 @@ template <typename Bind>
         return function.bindPushedArguments(frame, true);
     };
     return function.enter(frame, position, bind);
+}
+
+[[gnu::always_inline]] inline TValue TExpFunction::runPushed(tFrame& frame,
+                                                             const tSourcePos& position) const
+{
+    const auto bind = [&]() __attribute__((always_inline))
+    {
+        return bindPushedArguments(frame, false);
+    };
+    return enter<true>(frame, position, bind);
+}
+
+// The general search asks the owner, its foreign base, the global object and then the classes
+// named by `using`; only the first and the third are remembered.
+[[gnu::always_inline]] inline const TExpFunction::tHandler*
+TExpFunction::findHandler(const TScript& script, const TExpClass& ownerClass,
+                          const TString& memberName) const
+{
+    if (const tHandler* known = handlers.find(tHandlerProbe{&ownerClass, memberName})) [[likely]] {
+        return known;
+    }
+    return learnHandler(script, ownerClass, memberName);
+}
+
+[[gnu::always_inline]] inline TValue TExpFunction::fireDirectly(tFrame& caller,
+                                                                const tCallee& callee,
+                                                                const TExpTermList& arguments,
+                                                                const tSourcePos& position)
+{
+    // The host's calls, too, come from no place in the text.
+    static constexpr tSourcePos nowhere;
+    tCallContext& context = caller.context;
+    // The arguments go into the frame before anybody knows whose it is, so they must fit into the
+    // room that every frame has.
+    static_assert(mostFiredDirectly <= tFrame::inlineCapacity);
+    tCallee target;
+    tFrame frame(context, target, 0);
+    for (const TExpTermPointer& argument : arguments) {
+        frame.pushMade([&] { return argument->evaluate(caller); });
+        if (caller.failed()) [[unlikely]]
+            return {};
+    }
+
+    const tBinding source = callee.binding;
+    IObject* const receiver = source.self->eventTarget().owner.get();
+    const TExpClass* ownerClass = receiver ? receiver->shape() : nullptr;
+    const tHandler* handler =
+        ownerClass && source.view == source.self->shape()
+            ? callee.function->findHandler(*context.script, *ownerClass,
+                                           source.self->eventTarget().memberName)
+            : nullptr;
+    const uint32_t count = frame.declared;
+    if (!handler || !handler->function->takesDirectly(count) ||
+        handler->function->localCount > tFrame::inlineCapacity) {
+        return callee.function->fireAsOne(frame, source, position);
+    }
+
+    // The event may go on, and so may its handler, which comes from no place: one test asks both.
+    const TExpFunction& function = *handler->function;
+    if (!context.admitsAtOnce(function.stackNeed)) [[unlikely]] {
+        if (!context.admits(0, position) || !context.admits(function.stackNeed, nowhere))
+            return {};
+    }
+    auto& receivingObject = static_cast<TObjectScript&>(*receiver);
+    // The handler may release the object that it runs for.
+    const TObjectPointer held = receivingObject.holdFor(context.script.get());
+    TObjectScript& owner = handler->isGlobal ? context.script->globalObject() : receivingObject;
+    target = {&function, owner.binding()};
+    return function.runPushed(frame, nowhere);
 }
 
 } // namespace Korvane
