@@ -315,10 +315,10 @@ public:
             declaration->execute(frame);
         const uint32_t firstOfRound = frame.declared;
         if (!frame.failed()) {
-            while (holds(frame)) {
+            for (bool goes = holds(frame); goes; goes = advance(frame)) {
                 body->runStatements(frame);
                 frame.popTo(firstOfRound);
-                if (!goesOn(frame) || !advance(frame))
+                if (!goesOn(frame))
                     break;
             }
         }
@@ -332,23 +332,30 @@ private:
     bool holds(tFrame& frame) const
     {
         const TValue& value = frame.locals[counter];
+        return value.isInt() ? holdsFor(frame, value.asInt()) : TExpLoop::holds(*condition, frame);
+    }
+
+    bool holdsFor(tFrame& frame, int32_t count) const
+    {
         const TValue& limit = bound.evaluate(frame);
-        if (value.isInt() && limit.isInt()) [[likely]]
-            return Compare()(value.asInt(), limit.asInt());
+        if (limit.isInt()) [[likely]]
+            return Compare()(count, limit.asInt());
         return TExpLoop::holds(*condition, frame);
     }
 
-    // Ints wrap, as the step itself would make them. False if the step has failed.
+    // Steps the counter and asks whether the loop holds. Ints wrap, as the step itself would make
+    // them, and the counter that the step has just made an int need not be asked its type again.
     bool advance(tFrame& frame) const
     {
         TValue& value = frame.locals[counter];
         uint32_t added = 0;
         if (increment.amount(frame, added) && value.isInt()) [[likely]] {
+            const auto count = static_cast<int32_t>(value.asUInt() + added);
             value.addToInt(added);
-            return true;
+            return holdsFor(frame, count);
         }
         step->execute(frame);
-        return !frame.failed();
+        return !frame.failed() && holds(frame);
     }
 
     const TExpTermPointer declaration;
