@@ -296,6 +296,11 @@ struct tLocalStep {
     bool subtracts;
 };
 
+// A bound that the text gives as an int.
+struct tConstantBound {
+    int32_t limit;
+};
+
 // Stands in for TExpFor, and behaves the same: a script can change the counter or the bound to any
 // value in the body, and then the general condition and step take over for that round.
 template <typename Compare, typename Bound, typename Step>
@@ -337,10 +342,14 @@ private:
 
     bool holdsFor(tFrame& frame, int32_t count) const
     {
-        const TValue& limit = bound.evaluate(frame);
-        if (limit.isInt()) [[likely]]
-            return Compare()(count, limit.asInt());
-        return TExpLoop::holds(*condition, frame);
+        if constexpr (std::same_as<Bound, tConstantBound>) {
+            return Compare()(count, bound.limit);
+        } else {
+            const TValue& limit = bound.evaluate(frame);
+            if (limit.isInt()) [[likely]]
+                return Compare()(count, limit.asInt());
+            return TExpLoop::holds(*condition, frame);
+        }
     }
 
     // Steps the counter and asks whether the loop holds. Ints wrap, as the step itself would make
@@ -562,7 +571,7 @@ TExpressionPointer makeCountingFor(const tSourcePos& position, TExpTermPointer d
         };
         if (counting.boundSlot)
             return withBound(tLocalOperand{*counting.boundSlot});
-        return withBound(tConstantOperand{counting.bound});
+        return withBound(tConstantBound{counting.bound});
     };
     switch (counting.comparison) {
     case TermKind::lessEqual:
