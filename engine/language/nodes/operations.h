@@ -57,8 +57,9 @@ struct tLessEqual {
     {
         if (left.isInt() && right.isInt())
             return left.asInt() <= right.asInt();
-        if (left.isFloat() && right.isFloat())
-            return left.asFloat() <= right.asFloat();
+        // Two floats, or a float and an int, are compared as two floats, as `<` and `==` would.
+        if ((left.isFloat() || left.isInt()) && (right.isFloat() || right.isInt()))
+            return left.toFloat() <= right.toFloat();
         return left.compare(right) || left.equals(right);
     }
 };
