@@ -149,10 +149,12 @@ bool TValue::storeElement(const TValue& key, TValue value)
 {
     if (!isArray())
         return false;
-    if (key.isInt()) {
-        TValue* element = array.writableValue(key.asUInt());
-        // Appending by index is common; it adds the element just as the general way below would.
-        if (!element && key.asUInt() == array.count())
+    // A single index or name is the common key; it is stored just as the general way below would.
+    if (key.isInt() || key.isString()) {
+        TValue* element =
+            key.isInt() ? array.writableValue(key.asUInt()) : array.writableValue(key.asString());
+        // Appending by index is common; so is a new name.
+        if (!element && (key.isString() || key.asUInt() == array.count()))
             element = addElement(*this, key);
         if (element && assignsQuietly(*element, value)) {
             element->assign(std::move(value));
