@@ -32,7 +32,7 @@ void declareEnumMembers(TObjectScript& object, const TValue& members, TFlags<Mem
 }
 
 // `dim name = term` for a local variable that has no type, which stands in for TExpDim. Its value
-// is the initializer's, made in the variable's slot.
+// is the initializer's, made in the variable's slot; a declaration without one stays a TExpDim.
 class TExpDimLocal final : public TExpDim {
 public:
     using TExpDim::TExpDim;
@@ -40,8 +40,6 @@ public:
     void execute(tFrame& frame) const override
     {
         const TExpTerm* initializer = initialValue();
-        if (!initializer)
-            return TExpDim::execute(frame);
         frame.pushMade([&] { return initializer->evaluate(frame); });
         TValue& variable = frame.locals[frame.declared - 1];
         variable.setStrict(false);
@@ -57,7 +55,7 @@ public:
 std::unique_ptr<TExpDim> TExpDim::make(const tDeclaration& declaration, TExpTermPointer initializer,
                                        TExpTermPointer size, Home home, uint32_t slot)
 {
-    if (home == Home::local && !size && !blankOf(declaration).isStrict()) {
+    if (home == Home::local && initializer && !size && !blankOf(declaration).isStrict()) {
         return std::make_unique<TExpDimLocal>(declaration, std::move(initializer), nullptr, home,
                                               slot);
     }

@@ -18,7 +18,8 @@ public:
         taken,
     };
 
-    // The terms may be null. A local variable without a size or a type gets TExpDimLocal.
+    // The terms may be null. A local variable with an initializer and without a size or a type gets
+    // TExpDimLocal.
     static std::unique_ptr<TExpDim> make(const tDeclaration& declaration,
                                          TExpTermPointer initializer, TExpTermPointer size,
                                          Home home, uint32_t slot);
