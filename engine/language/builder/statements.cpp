@@ -23,22 +23,6 @@ TArray enumMembersOf(const tDeclaration& declaration)
     return declaration.initializer->value.asArray();
 }
 
-// The operators that makeIfComparison() takes.
-bool isComparison(TermKind kind)
-{
-    switch (kind) {
-    case TermKind::equal:
-    case TermKind::notEqual:
-    case TermKind::less:
-    case TermKind::greater:
-    case TermKind::lessEqual:
-    case TermKind::greaterEqual:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 TBuilder::TLevel::TLevel(TBuilder& builder, uint32_t weight) : builder(builder), weight(weight)

@@ -70,27 +70,6 @@ TFlags<Access> accessThrough(const tTerm& owner)
     return owner.kind == TermKind::thisObject ? TFlags<Access>() : Access::outside;
 }
 
-// The operators that makeAssignResult() takes.
-bool isArithmetic(TermKind kind)
-{
-    switch (kind) {
-    case TermKind::plus:
-    case TermKind::minus:
-    case TermKind::mul:
-    case TermKind::div:
-    case TermKind::pow:
-    case TermKind::mod:
-    case TermKind::bitOr:
-    case TermKind::bitAnd:
-    case TermKind::bitXor:
-    case TermKind::shiftLeft:
-    case TermKind::shiftRight:
-        return true;
-    default:
-        return false;
-    }
-}
-
 const tTerm* peelBrackets(const tTerm* term, std::vector<const tTerm*>& brackets)
 {
     for (; term->kind == TermKind::index; term = term->left.get())

@@ -166,17 +166,9 @@ auto withComparisonOperation(TermKind kind, Use use)
 template <typename Use>
 auto withOperation(TermKind kind, Use use)
 {
-    switch (kind) {
-    case TermKind::equal:
-    case TermKind::notEqual:
-    case TermKind::less:
-    case TermKind::greater:
-    case TermKind::lessEqual:
-    case TermKind::greaterEqual:
+    if (isComparison(kind))
         return withComparisonOperation(kind, use);
-    default:
-        return withArithmeticOperation(kind, use);
-    }
+    return withArithmeticOperation(kind, use);
 }
 
 } // namespace Korvane

@@ -88,6 +88,43 @@ enum class TermKind : uint8_t {
     atan,
 };
 
+// The binary operators that compute a value, each of which has a compound assignment or is one of
+// %, ^, << and >>.
+constexpr bool isArithmetic(TermKind kind)
+{
+    switch (kind) {
+    case TermKind::plus:
+    case TermKind::minus:
+    case TermKind::mul:
+    case TermKind::div:
+    case TermKind::pow:
+    case TermKind::mod:
+    case TermKind::bitOr:
+    case TermKind::bitAnd:
+    case TermKind::bitXor:
+    case TermKind::shiftLeft:
+    case TermKind::shiftRight:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr bool isComparison(TermKind kind)
+{
+    switch (kind) {
+    case TermKind::equal:
+    case TermKind::notEqual:
+    case TermKind::less:
+    case TermKind::greater:
+    case TermKind::lessEqual:
+    case TermKind::greaterEqual:
+        return true;
+    default:
+        return false;
+    }
+}
+
 struct tTerm;
 using TTermPointer = std::unique_ptr<tTerm>;
 
