@@ -94,19 +94,17 @@ void callByLookup(const TLookup& lookup, tFrame& frame, const TValue& arguments,
         frame.context.raiseError(Error::functionNotFound, position);
 }
 
-class TExpCallFunction final : public TExpTerm {
+// name(arguments), where no local function has the name. The node keeps what the name leads to for
+// the class of the caller; a name that leads to no function of a script is looked up in full.
+class TExpCallByName : public TExpTerm {
 public:
-    TExpCallFunction(const tSourcePos& position, TString name, TArguments arguments)
+    TExpCallByName(const tSourcePos& position, TString name, TArguments arguments)
         : TExpTerm(position), name(std::move(name)), arguments(std::move(arguments))
     {}
 
-    TValue evaluate(tFrame& frame) const override
-    {
-        const tCallee callee = cache.find(frame, frame.callee.binding, name);
-        return callee.function ? arguments.passTo(callee, frame, position) : callSlowly(frame);
-    }
+protected:
+    tCallee find(tFrame& frame) const { return cache.find(frame, frame.callee.binding, name); }
 
-private:
     [[gnu::noinline]] TValue callSlowly(tFrame& frame) const
     {
         TValue result;
@@ -120,21 +118,32 @@ private:
 
     const TString name;
     const TArguments arguments;
+
+private:
     TFunctionCache cache;
 };
 
-// A call of TExpCallFunction's kind, but with the event's way inline code instead of the call's, so
-// that an event that the class fires is one frame of the machine's stack. Any other function that
-// the name leads to takes the general way of a call.
-class TExpCallEvent final : public TExpTerm {
+class TExpCallFunction final : public TExpCallByName {
 public:
-    TExpCallEvent(const tSourcePos& position, TString name, TArguments arguments)
-        : TExpTerm(position), name(std::move(name)), arguments(std::move(arguments))
-    {}
+    using TExpCallByName::TExpCallByName;
 
     TValue evaluate(tFrame& frame) const override
     {
-        const tCallee callee = cache.find(frame, frame.callee.binding, name);
+        const tCallee callee = find(frame);
+        return callee.function ? arguments.passTo(callee, frame, position) : callSlowly(frame);
+    }
+};
+
+// The same, with the event's way inline code instead of the call's, so that an event that the class
+// fires is one frame of the machine's stack. Any other function that the name leads to takes the
+// general way of a call.
+class TExpCallEvent final : public TExpCallByName {
+public:
+    using TExpCallByName::TExpCallByName;
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        const tCallee callee = find(frame);
         if (callee.function && callee.function->kind() == TExpFunction::Kind::event &&
             arguments.suitEvents()) [[likely]] {
             return arguments.fire(callee, frame, position);
@@ -145,20 +154,8 @@ public:
 private:
     [[gnu::noinline]] TValue callOtherwise(tFrame& frame, const tCallee& callee) const
     {
-        if (callee.function)
-            return arguments.passTo(callee, frame, position);
-        TValue result;
-        const TValue values = arguments.evaluate(frame);
-        if (!frame.failed()) {
-            callByLookup({frame.context, name, position, frame.callee.binding, {}}, frame, values,
-                         result, position);
-        }
-        return result;
+        return callee.function ? arguments.passTo(callee, frame, position) : callSlowly(frame);
     }
-
-    const TString name;
-    const TArguments arguments;
-    TFunctionCache cache;
 };
 
 class TExpCallLocal final : public TExpTerm {
