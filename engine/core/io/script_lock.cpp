@@ -65,7 +65,7 @@ inline void TScriptLock::enter(tHolder& holder)
     // make it pass a barrier.
     if (!favourite.load(std::memory_order_relaxed)) [[unlikely]]
         favourite.store(platform::hasProcessBarrier() ? &holder : unfavoured(),
-                        std::memory_order_relaxed);
+                        std::memory_order_release);
     entries.store(entries.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     depth = 1;
     outer = std::exchange(holder.innermost, this);
@@ -215,9 +215,11 @@ void TScriptLock::lockAsking(tHolder& holder)
 void TScriptLock::askOwner()
 {
     const std::lock_guard asking(askingLock());
-    const tHolder* holding = owner.load(std::memory_order_relaxed);
+    // The holder found is another thread's, which it has published along with the lock or the
+    // favour.
+    const tHolder* holding = owner.load(std::memory_order_acquire);
     if (!holding && favouriteInside.load(std::memory_order_relaxed))
-        holding = favourite.load(std::memory_order_relaxed);
+        holding = favourite.load(std::memory_order_acquire);
     if (holding == unfavoured())
         holding = nullptr;
     if (void* tag = holding ? holding->tag : nullptr; tag && askToYield)

@@ -88,8 +88,9 @@ private:
     // another one takes the favour away, and fails while the favourite is inside.
     bool tryAcquire(tHolder& holder)
     {
+        // Released as well, since a waiter that asks the owner to yield reads its holder.
         tHolder* none = nullptr;
-        if (!owner.compare_exchange_strong(none, &holder, std::memory_order_acquire,
+        if (!owner.compare_exchange_strong(none, &holder, std::memory_order_acq_rel,
                                            std::memory_order_relaxed))
             return false;
         const tHolder* favoured = favourite.load(std::memory_order_relaxed);
