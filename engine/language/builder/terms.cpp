@@ -277,8 +277,14 @@ TExpTermPointer TBuilder::buildMethodCall(const tSourcePos& dot, const tTerm& ow
         if (function && !function->isPrivate())
             return makeBaseCall(dot, call.position, *function, *base, std::move(arguments));
     }
-    return makeMethodCall(dot, buildTerm(owner), {call.name, call.position, accessThrough(owner)},
-                          std::move(arguments), hasEffects(call.right.get()));
+    tMethodName name = {call.name, call.position, accessThrough(owner)};
+    if (owner.kind == TermKind::variable && !namesAreMembers &&
+        std::holds_alternative<TBareName>(resolveName(owner))) {
+        return makeClassCall(dot, buildTerm(owner), std::move(name), std::move(arguments),
+                             hasEffects(call.right.get()));
+    }
+    return makeMethodCall(dot, buildTerm(owner), std::move(name), std::move(arguments),
+                          hasEffects(call.right.get()));
 }
 
 // A name or member together with all the brackets behind it, which make one key.

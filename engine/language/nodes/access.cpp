@@ -191,6 +191,16 @@ public:
         return variable ? index.peekWritable(frame, *variable) : nullptr;
     }
 
+    IClass* peekClass(tFrame& frame) const override
+    {
+        if constexpr (std::same_as<Subject, tVariableSubject<TBareName>> &&
+                      std::same_as<Index, tNoIndex>) {
+            return subject.name.namedClass(frame);
+        } else {
+            return nullptr;
+        }
+    }
+
 protected:
     [[gnu::noinline]] TValue evaluateGenerally(tFrame& frame) const
     {

@@ -304,7 +304,7 @@ TValue restOf(const TValue& arguments, int32_t count)
     return reading.error;
 }
 
-class TExpCallMethod final : public TExpTerm {
+class TExpCallMethod : public TExpTerm {
 public:
     TExpCallMethod(const tSourcePos& position, TExpTermPointer owner, tMethodName name,
                    TArguments arguments, bool argumentsHaveEffects)
@@ -321,7 +321,7 @@ public:
         return frame.failed() ? TValue() : callOn(frame, value);
     }
 
-private:
+protected:
     [[gnu::always_inline]] TValue callOn(tFrame& frame, TValue& value) const
     {
         const tCallee callee = find(frame, heldObject(&value));
@@ -372,6 +372,29 @@ private:
     const TArguments arguments;
     const bool needsPlace;
     TFunctionCache cache;
+};
+
+// Name.name(arguments), where the name is no local variable and no built-in method has the name of
+// the call. While the name is known to mean a class, the call goes to its static function by the
+// class's own object, without making the object that the name evaluates to; any other case takes
+// the general way of a method call.
+class TExpCallThroughClass final : public TExpCallMethod {
+public:
+    using TExpCallMethod::TExpCallMethod;
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        IClass* const type = owner->peekClass(frame);
+        TObjectScript* const statics = type ? type->staticBinding().self : nullptr;
+        if (statics) [[likely]] {
+            // A private function is refused unless the access allows it, which the general way
+            // asks.
+            const tCallee callee = cache.find(frame, statics->binding(), method.name.name);
+            if (callee.function && !callee.function->isPrivate()) [[likely]]
+                return arguments.passTo(callee, frame, method.name.position);
+        }
+        return TExpCallMethod::evaluate(frame);
+    }
 };
 
 class TExpNew final : public TExpTerm {
@@ -448,6 +471,17 @@ TExpTermPointer makeMethodCall(const tSourcePos& position, TExpTermPointer owner
 {
     return std::make_unique<TExpCallMethod>(position, std::move(owner), std::move(name),
                                             std::move(arguments), argumentsHaveEffects);
+}
+
+TExpTermPointer makeClassCall(const tSourcePos& position, TExpTermPointer owner, tMethodName name,
+                              TArguments arguments, bool argumentsHaveEffects)
+{
+    if (std::ranges::any_of(findValueMethod(name.name).entries, std::identity())) {
+        return makeMethodCall(position, std::move(owner), std::move(name), std::move(arguments),
+                              argumentsHaveEffects);
+    }
+    return std::make_unique<TExpCallThroughClass>(position, std::move(owner), std::move(name),
+                                                  std::move(arguments), false);
 }
 
 TExpTermPointer makeNew(const tSourcePos& position, TString path, IClass* type, TString memberName,

@@ -58,6 +58,10 @@ struct tMethodName {
 TExpTermPointer makeMethodCall(const tSourcePos& position, TExpTermPointer owner, tMethodName name,
                                TArguments arguments, bool argumentsHaveEffects);
 
+// The same where the owner is a bare name, no local variable, which may mean a class.
+TExpTermPointer makeClassCall(const tSourcePos& position, TExpTermPointer owner, tMethodName name,
+                              TArguments arguments, bool argumentsHaveEffects);
+
 // new path(arguments). Unless `memberName` is empty, the object's events go to the running object
 // under that name.
 TExpTermPointer makeNew(const tSourcePos& position, TString path, IClass* type, TString memberName,

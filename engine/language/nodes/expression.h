@@ -50,6 +50,8 @@ public:
     virtual const TValue* peek(tFrame&) const { return nullptr; }
     virtual TValue* peekWritable(tFrame&) const { return nullptr; }
     virtual IObject* peekObject(tFrame& frame) const { return heldObject(peek(frame)); }
+    // The class that the term means, where it is a name already known to mean one.
+    virtual IClass* peekClass(tFrame&) const { return nullptr; }
 
     static IObject* heldObject(const TValue* value)
     {

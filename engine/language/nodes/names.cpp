@@ -75,11 +75,18 @@ TLookup TBareName::lookUp(tFrame& frame) const
     return lookup;
 }
 
-tReading TBareName::read(tFrame& frame, const TValue& index, tPlace* place) const
+IClass* TBareName::namedClass(tFrame& frame) const
 {
     const tMeaning* known = cache.find(frame.self().shape());
     if (known && known->type && known->generation == frame.context.script->generation())
-        return TValue(makeUnknown<TObjectClass>(*known->type));
+        return known->type;
+    return nullptr;
+}
+
+tReading TBareName::read(tFrame& frame, const TValue& index, tPlace* place) const
+{
+    if (IClass* type = namedClass(frame))
+        return TValue(makeUnknown<TObjectClass>(*type));
     return lookUp(frame).read(index, place);
 }
 

@@ -51,6 +51,8 @@ public:
 
     tReading read(tFrame& frame, const TValue& index, tPlace* place) const;
     Error write(tFrame& frame, const TValue& value, const TValue& index) const;
+    // The class that the name means, if the name is known to mean one; else null.
+    IClass* namedClass(tFrame& frame) const;
 
     const tSourcePos position;
 
