@@ -220,11 +220,8 @@ const TValue* TArray::find(const TString& name) const
 
 const TValue* TArray::find(const TString& name, uint32_t& hint) const
 {
-    // Among names in order, one that is equal is the one that a search finds.
-    if (hasNames() && hint < data->count && !data->disordered && !data->unsorted &&
-        !name.isEmpty() && data->names()[hint].equals(name)) {
+    if (isAt(name, hint))
         return &data->values()[hint];
-    }
     const tPlace place = locate(name);
     if (!place.found)
         return nullptr;
@@ -330,19 +327,35 @@ TValue* TArray::insertOrAssign(const TString& given, TValue value)
         return nullptr;
 
     const tPlace place = locate(name);
-    if (place.found) {
-        // The element takes the spelling that it is given.
-        if (data->named)
-            std::swap(data->names()[place.position], name);
-        std::swap(data->values()[place.position], value);
-    } else if (isHashed(data)) {
-        return addHashed(std::move(value), std::move(name));
-    } else {
-        if (!insertAt(place.position, std::move(value), std::move(name)))
-            return nullptr;
-        chargeForOrder(count() - place.position);
-    }
+    if (!place.found)
+        return insertNamed(place.position, std::move(value), std::move(name));
+    // The element takes the spelling that it is given.
+    if (data->named)
+        std::swap(data->names()[place.position], name);
+    std::swap(data->values()[place.position], value);
     return &data->values()[place.position];
+}
+
+TValue* TArray::writableOrAdded(const TString& name, uint32_t& hint)
+{
+    if (!makePrivate())
+        return nullptr;
+    const tPlace place = locate(name);
+    hint = place.position;
+    if (place.found)
+        return &data->values()[place.position];
+    // Nothing has moved yet, not even a name of an element that the name may be.
+    return insertNamed(place.position, newElement(), name);
+}
+
+TValue* TArray::insertNamed(uint32_t position, TValue value, TString name)
+{
+    if (isHashed(data))
+        return addHashed(std::move(value), std::move(name));
+    if (!insertAt(position, std::move(value), std::move(name)))
+        return nullptr;
+    chargeForOrder(count() - position);
+    return &data->values()[position];
 }
 
 bool TArray::removeByName(const TString& name)

@@ -118,6 +118,9 @@ public:
     TValue* writableValue(uint32_t index);
     TValue* writableValue(const TString& name);
     TValue* writableValue(const TString& name, uint32_t& hint);
+    // The element of that name where the hint has it and changing it takes no more than that,
+    // else null: where the name is elsewhere, or the elements are shared.
+    TValue* writableInPlace(const TString& name, uint32_t hint);
 
     bool setFlags(TFlags<ArrayFlag> flags);
     // Gives the array typed elements.
@@ -134,6 +137,9 @@ public:
     bool insertAt(uint32_t index, TValue value, TString name = {});
     // Replaces the element of that name, or adds one where the name belongs. Answers the element.
     TValue* insertOrAssign(const TString& name, TValue value);
+    // The element of that name to change, or else a new element, added where the name belongs, of
+    // the name as it is given. Null only if memory runs out. The hint is that of find().
+    TValue* writableOrAdded(const TString& name, uint32_t& hint);
     bool removeAt(uint32_t index) { return removeRange(index, index + 1); }
     // False also if there is no such element. Much faster than findByName() and removeAt().
     bool removeByName(const TString& name);
@@ -153,6 +159,10 @@ private:
     };
 
     tPlace locate(const TString& name) const;
+    // Whether the element at the position has the name, and a search would find that one.
+    bool isAt(const TString& name, uint32_t position) const;
+    // Adds a new element of a name that it has not, at the position that locate() has found.
+    TValue* insertNamed(uint32_t position, TValue value, TString name);
     tPlace bisect(const TString& name) const;
     void chargeForOrder(uint64_t cost) const;
     TValue* addHashed(TValue value, TString name);

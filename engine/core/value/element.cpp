@@ -151,11 +151,17 @@ bool TValue::storeElement(const TValue& key, TValue value)
         return false;
     // A single index or name is the common key; it is stored just as the general way below would.
     if (key.isInt() || key.isString()) {
-        TValue* element =
-            key.isInt() ? array.writableValue(key.asUInt()) : array.writableValue(key.asString());
-        // Appending by index is common; so is a new name.
-        if (!element && (key.isString() || key.asUInt() == array.count()))
-            element = addElement(*this, key);
+        TValue* element = nullptr;
+        if (key.isInt()) {
+            element = array.writableValue(key.asUInt());
+            // Appending by index is common.
+            if (!element && key.asUInt() == array.count())
+                element = addElement(*this, key);
+        } else {
+            // So is a new name, which one search finds the place of, from no known position.
+            uint32_t hint = UINT32_MAX;
+            element = elementToStore(key.asString(), hint);
+        }
         if (element && assignsQuietly(*element, value)) {
             element->assign(std::move(value));
             return true;
@@ -187,6 +193,15 @@ bool TValue::storeElement(const TValue& key, TValue value)
     if (element)
         *element = std::move(updated);
     return element != nullptr;
+}
+
+TValue* TValue::addElementToStore(const TString& name, uint32_t& hint)
+{
+    if (array.flags().has(ArrayFlag::fixedSize))
+        return array.writableValue(name, hint);
+    TValue* element = array.writableOrAdded(name, hint);
+    syncArrayDefined();
+    return element;
 }
 
 void TValue::syncArrayDefined()

@@ -191,6 +191,9 @@ public:
     // Assigns to the element, adding it if the key is a new name or the index behind the last.
     // False if there is no such element and none can be added.
     bool storeElement(const TValue& key, TValue value);
+    // The element of that name to assign to, added unless there is one. Null if this is no array,
+    // or one that may not grow. The hint is that of TArray::find().
+    TValue* elementToStore(const TString& name, uint32_t& hint);
     // Marks an array undefined exactly when it is empty.
     void syncArrayDefined();
 
@@ -283,6 +286,7 @@ private:
     uint32_t convertToUInt() const;
     double convertToFloat() const;
     int32_t countOther() const;
+    TValue* addElementToStore(const TString& name, uint32_t& hint);
     bool testTruth() const;
     bool testEqual(const TValue& other) const;
     bool testLess(const TValue& other) const;

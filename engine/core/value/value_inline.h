@@ -214,6 +214,27 @@ inline std::span<const TValue> TArray::values() const
     return data->values() + index;
 }
 
+// Among names in order, one that is equal is the one that a search finds.
+[[gnu::always_inline]] inline bool TArray::isAt(const TString& name, uint32_t position) const
+{
+    return hasNames() && position < data->count && !data->disordered && !data->unsorted &&
+           !name.isEmpty() && data->names()[position].equals(name);
+}
+
+[[gnu::always_inline]] inline TValue* TArray::writableInPlace(const TString& name, uint32_t hint)
+{
+    return data && data->refCount == 1 && isAt(name, hint) ? data->values() + hint : nullptr;
+}
+
+[[gnu::always_inline]] inline TValue* TValue::elementToStore(const TString& name, uint32_t& hint)
+{
+    if (!isArray())
+        return nullptr;
+    if (TValue* found = array.writableInPlace(name, hint)) [[likely]]
+        return found;
+    return addElementToStore(name, hint);
+}
+
 inline TArray::tIterator TArray::begin() const
 {
     const TValue* const first = values().data();

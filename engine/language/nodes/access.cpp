@@ -155,7 +155,7 @@ public:
         }
         withOperands(frame, [&](const auto& owner, const auto& key) {
             TValue* variable = subject.writable(frame, owner);
-            TValue* target = variable ? Index::findWritable(*variable, key) : nullptr;
+            TValue* target = variable ? findStored(*variable, key) : nullptr;
             if (!target || !takesQuietly(*target, value))
                 return storeSlowly(frame, owner, variable, Index::asValue(key), value, readBack);
             target->assign(std::move(value));
@@ -220,6 +220,14 @@ protected:
         if (failedIn<Index>(frame))
             return Result();
         return use(owner, key);
+    }
+
+    static TValue* findStored(TValue& variable, const auto& key)
+    {
+        if constexpr (requires { Index::findStored(variable, key); })
+            return Index::findStored(variable, key);
+        else
+            return Index::findWritable(variable, key);
     }
 
     [[gnu::always_inline]] TValue fetch(tFrame& frame, const auto& owner, const auto& key) const

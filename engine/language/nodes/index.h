@@ -84,13 +84,20 @@ struct tNameIndex {
         template <typename Array>
         auto find(Array& array, const TString& name) const
         {
-            uint32_t at = position.load(std::memory_order_relaxed);
-            auto* found = [&] {
+            return use([&](uint32_t& at) {
                 if constexpr (std::is_const_v<Array>)
                     return array.find(name, at);
                 else
                     return array.writableValue(name, at);
-            }();
+            });
+        }
+
+        // Runs a search that takes the position and learns another.
+        template <typename Search>
+        auto use(Search search) const
+        {
+            uint32_t at = position.load(std::memory_order_relaxed);
+            auto* found = search(at);
             position.store(at, std::memory_order_relaxed);
             return found;
         }
@@ -115,6 +122,13 @@ struct tNameIndex {
     static TValue* findWritable(TValue& whole, const tKey& key)
     {
         return whole.isArray() ? key.hint.find(whole.asArray(), key.name.asString()) : nullptr;
+    }
+
+    // The same for an assignment, which adds the element if the name is new, in one search.
+    static TValue* findStored(TValue& whole, const tKey& key)
+    {
+        return key.hint.use(
+            [&](uint32_t& at) { return whole.elementToStore(key.name.asString(), at); });
     }
 
     const TValue* peek(tFrame&, const TValue& whole) const { return find(whole, {name, hint}); }
