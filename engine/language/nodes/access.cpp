@@ -140,6 +140,13 @@ public:
             if (const TValue* found = subject.name.readableAtOnce(frame)) [[likely]]
                 return *found;
             return evaluateGenerally(frame);
+        } else if constexpr (isMemberOfTerm) {
+            // The owner of a member that no value has built in is most often `this` or another
+            // object at hand, which the member is read from without copying it.
+            const TValue* found = subject.name.isBuiltIn() ? nullptr : subject.peek(frame);
+            if (found) [[likely]]
+                return *found;
+            return evaluateGenerally(frame);
         } else {
             return withOperands(frame, [&](const auto& owner, const auto& key) {
                 return fetch(frame, owner, key);
@@ -149,6 +156,14 @@ public:
 
     void store(tFrame& frame, TValue&& value, TValue* readBack) const override
     {
+        if constexpr (isMemberOfTerm) {
+            // The same holds for a store that runs no code. Without a copy of the owner, nothing may
+            // be read back once the old value has gone.
+            TValue* target =
+                readBack || subject.name.isBuiltIn() ? nullptr : subject.peekWritable(frame);
+            if (target && takesQuietly(*target, value)) [[likely]]
+                return target->assign(std::move(value));
+        }
         if constexpr (requires { subject.operand; }) {
             if (subject.name.mayChangeOwner() && !subject.operand.peekObject(frame))
                 return storeIntoOwner(frame, value, readBack);
@@ -202,6 +217,9 @@ public:
     }
 
 protected:
+    static constexpr bool isMemberOfTerm =
+        std::same_as<Subject, tMemberSubject<tTermOperand>> && std::same_as<Index, tNoIndex>;
+
     [[gnu::noinline]] TValue evaluateGenerally(tFrame& frame) const
     {
         return withOperands(

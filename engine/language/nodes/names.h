@@ -167,6 +167,8 @@ public:
     Error write(tFrame& frame, tReceiver owner, const TValue& value, const TValue& index) const;
     // Whether an assignment may be meant for the value before the dot, and not for an object.
     bool mayChangeOwner() const { return hasBuiltInSetter; }
+    // Whether some value has a built-in property of the name.
+    bool isBuiltIn() const { return hasBuiltIn; }
 
     const tSourcePos position;
 
@@ -188,6 +190,7 @@ private:
     TString name;
     const tEntriesByType<tValuePropertyEntry>& builtIns;
     TFlags<Access> access;
+    bool hasBuiltIn;
     bool hasBuiltInSetter;
     TInlineCache<uint32_t> cache;
 };
