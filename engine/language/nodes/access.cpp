@@ -157,8 +157,8 @@ public:
     void store(tFrame& frame, TValue&& value, TValue* readBack) const override
     {
         if constexpr (isMemberOfTerm) {
-            // The same holds for a store that runs no code. Without a copy of the owner, nothing may
-            // be read back once the old value has gone.
+            // The same holds for a store that runs no code. Without a copy of the owner, nothing
+            // may be read back once the old value has gone.
             TValue* target =
                 readBack || subject.name.isBuiltIn() ? nullptr : subject.peekWritable(frame);
             if (target && takesQuietly(*target, value)) [[likely]]
