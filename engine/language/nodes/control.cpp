@@ -1,5 +1,6 @@
 #include "engine/language/nodes/control.h"
 
+#include "engine/language/nodes/declaration.h"
 #include "engine/language/nodes/operations.h"
 
 #include <functional>
@@ -382,7 +383,9 @@ public:
                 TExpTermPointer positionVariable, bool countsRounds, TExpScopePointer body)
         : TExpLoop(position), collection(std::move(collection)), variable(std::move(variable)),
           positionVariable(std::move(positionVariable)), body(std::move(body)),
-          countsRounds(countsRounds)
+          countsRounds(countsRounds),
+          declaresPlainly(takesPlainly(this->variable) &&
+                          (!this->positionVariable || takesPlainly(this->positionVariable)))
     {}
 
     void execute(tFrame& frame) const override
@@ -419,8 +422,26 @@ private:
         return number;
     }
 
+    static bool takesPlainly(const TExpTermPointer& variable)
+    {
+        const auto* declaration = dynamic_cast<const TExpDim*>(variable.get());
+        return declaration && declaration->takesPlainly();
+    }
+
     void runRound(tFrame& frame, TValue item, uint32_t i) const
     {
+        // The variables are declared anew in each round.
+        if (declaresPlainly && positionVariable) [[likely]] {
+            item.setStrict(false);
+            frame.push(std::move(item));
+            frame.push(i);
+            return body->runStatements(frame);
+        }
+        if (declaresPlainly && !countsRounds) [[likely]] {
+            item.setStrict(false);
+            frame.push(std::move(item));
+            return body->runStatements(frame);
+        }
         if (positionVariable) {
             variable->store(frame, std::move(item), nullptr);
             if (!frame.failed())
@@ -446,6 +467,8 @@ private:
     const TExpTermPointer positionVariable;
     const TExpScopePointer body;
     const bool countsRounds;
+    // Whether the variables are local variables without a type, which need no node to declare.
+    const bool declaresPlainly;
 };
 
 class TExpReturn final : public IExpression {

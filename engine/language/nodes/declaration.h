@@ -34,6 +34,12 @@ public:
 
     // What a variable without a size is before it is assigned anything.
     const TValue& blank() const { return blankValue; }
+    // Whether a value assigned to the declaration is pushed as the new local variable, only
+    // without its type: it declares a local without a type or a size.
+    bool takesPlainly() const
+    {
+        return home == Home::local && !size && blankValue.isUndef() && !blankValue.isStrict();
+    }
     // The value to declare the variable with. `given` may be null.
     TValue makeValue(tFrame& frame, TValue* given) const;
 
