@@ -163,15 +163,16 @@ TLookup TMemberName::lookUp(tFrame& frame, const TValue& owner) const
 tReading TMemberName::read(tFrame& frame, const TValue& owner, const TValue& index,
                            tPlace* place) const
 {
-    if (const tValuePropertyEntry* builtIn = builtIns[owner.type()]) {
-        // A property that takes no index hands it on to its value: `a.back[0]`.
-        tReading reading = builtIn->getter(owner, builtIn->indexed ? index : TValue());
-        if (!builtIn->indexed && !index.isUndef() && reading.outcome == tReading::Outcome::found)
-            reading = tReading::of(reading.value, index);
-        if (reading || reading.error != Error::ok)
-            return reading;
-    }
-    return lookUp(frame, owner).read(index, place);
+    const tValuePropertyEntry* builtIn = builtIns[owner.type()];
+    if (!builtIn)
+        return lookUp(frame, owner).read(index, place);
+    // A property that takes no index hands it on to its value: `a.back[0]`.
+    tReading reading = builtIn->getter(owner, builtIn->indexed ? index : TValue());
+    if (!builtIn->indexed && !index.isUndef() && reading.outcome == tReading::Outcome::found)
+        reading = tReading::of(reading.value, index);
+    if (!reading && reading.error == Error::ok)
+        reading = lookUp(frame, owner).read(index, place);
+    return reading;
 }
 
 Error TMemberName::write(tFrame& frame, tReceiver owner, const TValue& value,
