@@ -45,8 +45,15 @@ TValue TExpFunction::call(tCallContext& context, const tCallee& callee, const TV
         callee.binding.self->variables().clear();
         callee.binding.self->variables().declare(TLayout::resultSlot, {}, MemberFlag::declared);
         break;
-    case Kind::plain:
     case Kind::classBody:
+        // A body with nothing to run, as that of a class that only has functions, takes only its
+        // room on the stack; a debugger that follows the run stops at its end all the same.
+        if (function.hasNothingToRun() && !context.tracer) {
+            context.admits(function.stackNeed, position);
+            return {};
+        }
+        break;
+    case Kind::plain:
         break;
     }
 

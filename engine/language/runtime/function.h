@@ -77,6 +77,10 @@ private:
         const TExpTerm* declaration;
     };
 
+    bool hasNothingToRun() const
+    {
+        return statements.statements.empty() && !parameterList && !resultDeclaration;
+    }
     // Unless `isAdmitted`, it first asks whether the call may start.
     template <bool isAdmitted = false, typename Bind>
     TValue enter(tFrame& frame, const tSourcePos& position, Bind bindArguments) const;
