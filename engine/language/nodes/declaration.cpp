@@ -50,6 +50,31 @@ public:
     }
 };
 
+// `dim name` or `dim name = term` for a member without a type, a size, or a part in the arguments
+// of `new`, which stands in for TExpDim as a statement: it declares the member with its value.
+class TExpDimMember final : public TExpDim {
+public:
+    using TExpDim::TExpDim;
+
+    static bool suits(const tDeclaration& declaration, const TValue& blank)
+    {
+        return blank.isUndef() && !blank.isStrict() &&
+               !declaration.flags.hasAny(MemberFlag::constructor | MemberFlag::setter |
+                                         MemberFlag::enumerated);
+    }
+
+    void execute(tFrame& frame) const override
+    {
+        const TExpTerm* initializer = initialValue();
+        TValue value = initializer ? initializer->evaluate(frame) : blank();
+        value.setStrict(false);
+        if (frame.failed()) [[unlikely]]
+            return frame.context.raiseError(frame.context.error.code, position);
+        if (!frame.self().variables().declare(memberSlot(), std::move(value), memberFlags()))
+            frame.context.raiseError(Error::alreadyDeclared, position);
+    }
+};
+
 } // namespace
 
 std::unique_ptr<TExpDim> TExpDim::make(const tDeclaration& declaration, TExpTermPointer initializer,
@@ -58,6 +83,10 @@ std::unique_ptr<TExpDim> TExpDim::make(const tDeclaration& declaration, TExpTerm
     if (home == Home::local && initializer && !size && !blankOf(declaration).isStrict()) {
         return std::make_unique<TExpDimLocal>(declaration, std::move(initializer), nullptr, home,
                                               slot);
+    }
+    if (home == Home::member && !size && TExpDimMember::suits(declaration, blankOf(declaration))) {
+        return std::make_unique<TExpDimMember>(declaration, std::move(initializer), nullptr, home,
+                                               slot);
     }
     return std::make_unique<TExpDim>(declaration, std::move(initializer), std::move(size), home,
                                      slot);

@@ -19,7 +19,7 @@ public:
     };
 
     // The terms may be null. A local variable with an initializer and without a size or a type gets
-    // TExpDimLocal.
+    // TExpDimLocal, and a plain member TExpDimMember.
     static std::unique_ptr<TExpDim> make(const tDeclaration& declaration,
                                          TExpTermPointer initializer, TExpTermPointer size,
                                          Home home, uint32_t slot);
@@ -45,6 +45,8 @@ public:
 
 protected:
     const TExpTerm* initialValue() const { return initializer.get(); }
+    uint32_t memberSlot() const { return slot; }
+    TFlags<MemberFlag> memberFlags() const { return flags; }
 
 private:
     TValue makeArray(tFrame& frame, const TValue* given) const;
