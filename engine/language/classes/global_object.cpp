@@ -199,9 +199,9 @@ bool TObjectScriptGlobal::admitsClass(std::u16string_view name) const
     return !allowing;
 }
 
-bool TObjectScriptGlobal::admitsPath(std::u16string_view path) const
+bool TObjectScriptGlobal::admitsEachPart(std::u16string_view path) const
 {
-    while (!accessFilter.isEmpty() && !path.empty()) {
+    while (!path.empty()) {
         if (!admitsClass(takePart(path, u'.')))
             return false;
     }

@@ -37,7 +37,10 @@ public:
     void setClassAccessFilter(TString filter) override;
     bool admitsClass(std::u16string_view name) const override;
     // Whether every part of the dotted path is admitted.
-    bool admitsPath(std::u16string_view path) const;
+    bool admitsPath(std::u16string_view path) const
+    {
+        return accessFilter.isEmpty() || admitsEachPart(path);
+    }
     void setEventSink(IObject* sink, TString name) override { events = {std::move(name), sink}; }
     void setErrorHandler(IErrorHandler* handler) override { errorHandler = handler; }
     void reset() override;
@@ -50,6 +53,8 @@ private:
 
     void destroy() override;
     void startScript();
+    // The part of admitsPath() that a filter takes.
+    bool admitsEachPart(std::u16string_view path) const;
 
     TExpClass& topLevel() const { return current->globalClass(); }
     std::u16string_view name() const override { return u"global"; }
