@@ -278,8 +278,10 @@ TExpTermPointer TBuilder::buildMethodCall(const tSourcePos& dot, const tTerm& ow
             return makeBaseCall(dot, call.position, *function, *base, std::move(arguments));
     }
     tMethodName name = {call.name, call.position, accessThrough(owner)};
-    if (owner.kind == TermKind::variable && !namesAreMembers &&
-        std::holds_alternative<TBareName>(resolveName(owner))) {
+    const bool isVariable = owner.kind == TermKind::variable && !namesAreMembers;
+    if (isVariable && findPlainLocal(owner) && !hasEffects(call.right.get()))
+        return makeLocalMethodCall(dot, buildTerm(owner), std::move(name), std::move(arguments));
+    if (isVariable && std::holds_alternative<TBareName>(resolveName(owner))) {
         return makeClassCall(dot, buildTerm(owner), std::move(name), std::move(arguments),
                              hasEffects(call.right.get()));
     }

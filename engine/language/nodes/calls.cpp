@@ -374,6 +374,23 @@ protected:
     TFunctionCache cache;
 };
 
+// local.name(arguments), where the local variable is one of the running function, no value has a
+// built-in method of the name, and evaluating the arguments changes no variable. Nothing that runs
+// before the call ends can then change the variable, so the call runs on the object that the
+// variable holds without a copy of it. Any other case takes the general way of a method call.
+class TExpCallOnLocal final : public TExpCallMethod {
+public:
+    using TExpCallMethod::TExpCallMethod;
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        const tCallee callee = find(frame, owner->peekObject(frame));
+        if (callee.function) [[likely]]
+            return arguments.passTo(callee, frame, method.name.position);
+        return TExpCallMethod::evaluate(frame);
+    }
+};
+
 // Name.name(arguments), where the name is no local variable and no built-in method has the name of
 // the call. While the name is known to mean a class, the call goes to its static function by the
 // class's own object, without making the object that the name evaluates to; any other case takes
@@ -482,6 +499,18 @@ TExpTermPointer makeClassCall(const tSourcePos& position, TExpTermPointer owner,
     }
     return std::make_unique<TExpCallThroughClass>(position, std::move(owner), std::move(name),
                                                   std::move(arguments), false);
+}
+
+TExpTermPointer makeLocalMethodCall(const tSourcePos& position, TExpTermPointer owner,
+                                    tMethodName name, TArguments arguments)
+{
+    // A built-in method is called on the value the general way.
+    if (std::ranges::any_of(findValueMethod(name.name).entries, std::identity())) {
+        return makeMethodCall(position, std::move(owner), std::move(name), std::move(arguments),
+                              false);
+    }
+    return std::make_unique<TExpCallOnLocal>(position, std::move(owner), std::move(name),
+                                             std::move(arguments), false);
 }
 
 TExpTermPointer makeNew(const tSourcePos& position, TString path, IClass* type, TString memberName,

@@ -58,6 +58,10 @@ struct tMethodName {
 TExpTermPointer makeMethodCall(const tSourcePos& position, TExpTermPointer owner, tMethodName name,
                                TArguments arguments, bool argumentsHaveEffects);
 
+// The same where the owner is a local variable of the running function, which the arguments cannot
+// change.
+TExpTermPointer makeLocalMethodCall(const tSourcePos& position, TExpTermPointer owner,
+                                    tMethodName name, TArguments arguments);
 // The same where the owner is a bare name, no local variable, which may mean a class.
 TExpTermPointer makeClassCall(const tSourcePos& position, TExpTermPointer owner, tMethodName name,
                               TArguments arguments, bool argumentsHaveEffects);
