@@ -279,8 +279,11 @@ TExpTermPointer TBuilder::buildMethodCall(const tSourcePos& dot, const tTerm& ow
     }
     tMethodName name = {call.name, call.position, accessThrough(owner)};
     const bool isVariable = owner.kind == TermKind::variable && !namesAreMembers;
-    if (isVariable && findPlainLocal(owner) && !hasEffects(call.right.get()))
-        return makeLocalMethodCall(dot, buildTerm(owner), std::move(name), std::move(arguments));
+    if (const std::optional<uint32_t> slot = isVariable ? findPlainLocal(owner) : std::nullopt;
+        slot && !hasEffects(call.right.get())) {
+        return makeLocalMethodCall(dot, buildTerm(owner), *slot, std::move(name),
+                                   std::move(arguments));
+    }
     if (isVariable && std::holds_alternative<TBareName>(resolveName(owner))) {
         return makeClassCall(dot, buildTerm(owner), std::move(name), std::move(arguments),
                              hasEffects(call.right.get()));

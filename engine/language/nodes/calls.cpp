@@ -391,6 +391,42 @@ public:
     }
 };
 
+// local.pushBack(value), with one argument that cannot change the local variable. On a list without
+// a type or a fixed size, it appends the value as the built-in method does, in place where the
+// list has room. Any other case takes the general way of a method call.
+class TExpPushBackOnLocal final : public TExpCallMethod {
+public:
+    TExpPushBackOnLocal(const tSourcePos& position, TExpTermPointer owner, uint32_t slot,
+                        tMethodName name, TArguments arguments)
+        : TExpCallMethod(position, std::move(owner), std::move(name), std::move(arguments), false),
+          slot(slot), value(*this->arguments.single())
+    {}
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        if (!isPlainList(frame.locals[slot])) [[unlikely]]
+            return TExpCallMethod::evaluate(frame);
+        TValue element = value.evaluate(frame);
+        if (frame.failed())
+            return {};
+        TValue& list = frame.locals[slot];
+        if (!list.asArray().appendInRoom(element) && !list.asArray().append(std::move(element)))
+            frame.context.raiseError(Error::wrongValue, position);
+        list.syncArrayDefined();
+        return {};
+    }
+
+private:
+    static bool isPlainList(const TValue& variable)
+    {
+        return variable.isArray() &&
+               !variable.asArray().flags().hasAny(ArrayFlag::typedElements | ArrayFlag::fixedSize);
+    }
+
+    const uint32_t slot;
+    const TExpTerm& value;
+};
+
 // Name.name(arguments), where the name is no local variable and no built-in method has the name of
 // the call. While the name is known to mean a class, the call goes to its static function by the
 // class's own object, without making the object that the name evaluates to; any other case takes
@@ -502,9 +538,13 @@ TExpTermPointer makeClassCall(const tSourcePos& position, TExpTermPointer owner,
 }
 
 TExpTermPointer makeLocalMethodCall(const tSourcePos& position, TExpTermPointer owner,
-                                    tMethodName name, TArguments arguments)
+                                    uint32_t slot, tMethodName name, TArguments arguments)
 {
-    // A built-in method is called on the value the general way.
+    if (equalsIgnoringCase(name.name, u"pushBack") && arguments.single()) {
+        return std::make_unique<TExpPushBackOnLocal>(position, std::move(owner), slot,
+                                                     std::move(name), std::move(arguments));
+    }
+    // Any other built-in method is called on the value the general way.
     if (std::ranges::any_of(findValueMethod(name.name).entries, std::identity())) {
         return makeMethodCall(position, std::move(owner), std::move(name), std::move(arguments),
                               false);

@@ -18,6 +18,11 @@ public:
     explicit TArguments(TExpTermPointer whole) : whole(std::move(whole)), areSeparate(false) {}
 
     TValue evaluate(tFrame& frame) const;
+    // The argument where there is one, by itself, and no other; else null.
+    const TExpTerm* single() const
+    {
+        return areSeparate && !whole && separate.size() == 1 ? separate.front().get() : nullptr;
+    }
     // Evaluates the arguments and calls the function with them.
     TValue passTo(const tCallee& callee, tFrame& frame, const tSourcePos& position) const;
     // Whether an event takes them the short way, and that way: it fires the event with them.
@@ -58,10 +63,10 @@ struct tMethodName {
 TExpTermPointer makeMethodCall(const tSourcePos& position, TExpTermPointer owner, tMethodName name,
                                TArguments arguments, bool argumentsHaveEffects);
 
-// The same where the owner is a local variable of the running function, which the arguments cannot
-// change.
+// The same where the owner is the local variable in `slot` of the running function, which the
+// arguments cannot change.
 TExpTermPointer makeLocalMethodCall(const tSourcePos& position, TExpTermPointer owner,
-                                    tMethodName name, TArguments arguments);
+                                    uint32_t slot, tMethodName name, TArguments arguments);
 // The same where the owner is a bare name, no local variable, which may mean a class.
 TExpTermPointer makeClassCall(const tSourcePos& position, TExpTermPointer owner, tMethodName name,
                               TArguments arguments, bool argumentsHaveEffects);
