@@ -250,11 +250,30 @@ protected:
 
     [[gnu::always_inline]] TValue fetch(tFrame& frame, const auto& owner, const auto& key) const
     {
+        if constexpr (requires { subject.operand; }) {
+            if (subject.name.isBuiltIn())
+                return readBuiltIn(frame, owner, key);
+        }
         if (const TValue* variable = subject.readable(frame, owner)) [[likely]] {
             if (const TValue* found = Index::find(*variable, key)) [[likely]]
                 return *found;
         }
         return readSlowly(frame, owner, Index::asValue(key), nullptr);
+    }
+
+    // A built-in property that takes the index, or is given none, answers the reading in full. No
+    // member of an object is at hand where a built-in property has the name.
+    [[gnu::noinline]] TValue readBuiltIn(tFrame& frame, const auto& owner, const auto& key) const
+    {
+        const tValuePropertyEntry* builtIn = subject.name.builtInOf(owner);
+        if (!builtIn || (!builtIn->indexed && !std::same_as<Index, tNoIndex>))
+            return readSlowly(frame, owner, Index::asValue(key), nullptr);
+        tReading reading = builtIn->getter(owner, Index::asValue(key));
+        if (reading.outcome == tReading::Outcome::found && reading.error == Error::ok) [[likely]]
+            return std::move(reading.value);
+        if (!reading && reading.error == Error::ok)
+            reading = subject.name.readMember(frame, owner, Index::asValue(key), nullptr);
+        return settle(frame, std::move(reading), subject.name.position);
     }
 
     [[gnu::noinline]] TValue readSlowly(tFrame& frame, const auto& owner, const TValue& key,

@@ -165,14 +165,20 @@ tReading TMemberName::read(tFrame& frame, const TValue& owner, const TValue& ind
 {
     const tValuePropertyEntry* builtIn = builtIns[owner.type()];
     if (!builtIn)
-        return lookUp(frame, owner).read(index, place);
+        return readMember(frame, owner, index, place);
     // A property that takes no index hands it on to its value: `a.back[0]`.
     tReading reading = builtIn->getter(owner, builtIn->indexed ? index : TValue());
     if (!builtIn->indexed && !index.isUndef() && reading.outcome == tReading::Outcome::found)
         reading = tReading::of(reading.value, index);
     if (!reading && reading.error == Error::ok)
-        reading = lookUp(frame, owner).read(index, place);
+        reading = readMember(frame, owner, index, place);
     return reading;
+}
+
+tReading TMemberName::readMember(tFrame& frame, const TValue& owner, const TValue& index,
+                                 tPlace* place) const
+{
+    return lookUp(frame, owner).read(index, place);
 }
 
 Error TMemberName::write(tFrame& frame, tReceiver owner, const TValue& value,

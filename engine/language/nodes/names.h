@@ -164,6 +164,14 @@ public:
     }
 
     tReading read(tFrame& frame, const TValue& owner, const TValue& index, tPlace* place) const;
+    // The built-in property of the name that the owner's type has, if any.
+    const tValuePropertyEntry* builtInOf(const TValue& owner) const
+    {
+        return builtIns[owner.type()];
+    }
+    // What read() goes on with where the built-in property has answered no member.
+    tReading readMember(tFrame& frame, const TValue& owner, const TValue& index,
+                        tPlace* place) const;
     Error write(tFrame& frame, tReceiver owner, const TValue& value, const TValue& index) const;
     // Whether an assignment may be meant for the value before the dot, and not for an object.
     bool mayChangeOwner() const { return hasBuiltInSetter; }
