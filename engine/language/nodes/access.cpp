@@ -366,6 +366,11 @@ public:
 
     void store(tFrame& frame, TValue&& value, TValue* readBack) const override
     {
+        storeInline(frame, std::move(value), readBack);
+    }
+
+    [[gnu::always_inline]] void storeInline(tFrame& frame, TValue&& value, TValue* readBack) const
+    {
         auto&& key = this->index.evaluate(frame);
         if (failedIn<Key>(frame))
             return;
@@ -414,6 +419,48 @@ private:
         this->storeSlowly(frame, owner, &frame.locals[this->subject.name.slot], key, value,
                           readBack);
     }
+};
+
+// local[key] = source, which stands in for the assignment's node over a TExpLocalElement and stores
+// through the element's node without a call.
+template <typename Key, typename Source>
+class TExpAssignLocalElement final : public TExpTerm {
+public:
+    TExpAssignLocalElement(const tSourcePos& position, TExpTermPointer element, Source source)
+        : TExpTerm(position), element(static_cast<const TExpLocalElement<Key>*>(element.release())),
+          source(std::move(source))
+    {}
+
+    void execute(tFrame& frame) const override { perform(frame, nullptr); }
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        TValue result;
+        perform(frame, &result);
+        return result;
+    }
+
+    // (a[i] = 1) = 2 is allowed, and leaves 1 in a[i].
+    bool isAssignable() const override { return true; }
+
+    void store(tFrame& frame, TValue&&, TValue* readBack) const override
+    {
+        TValue result = evaluate(frame);
+        if (readBack)
+            *readBack = std::move(result);
+    }
+
+private:
+    [[gnu::always_inline]] void perform(tFrame& frame, TValue* result) const
+    {
+        // The source is evaluated first, as for any other target.
+        TValue value = source.evaluate(frame);
+        if (!failedIn<Source>(frame)) [[likely]]
+            element->storeInline(frame, std::move(value), result);
+    }
+
+    const std::unique_ptr<const TExpLocalElement<Key>> element;
+    const Source source;
 };
 
 // local[first][second], read from a list of lists at two int keys in a few steps. Anything else,
@@ -607,6 +654,27 @@ private:
 };
 
 } // namespace
+
+TExpTermPointer makeElementAssign(const tSourcePos& position, TExpTermPointer& target,
+                                  tOperand& source)
+{
+    const auto make = [&]<typename Key>(Key) -> TExpTermPointer {
+        if (!dynamic_cast<const TExpLocalElement<Key>*>(target.get()))
+            return nullptr;
+        return std::visit(
+            [&]<typename Source>(Source& from) -> TExpTermPointer {
+                return std::make_unique<TExpAssignLocalElement<Key, Source>>(
+                    position, std::move(target), std::move(from));
+            },
+            source);
+    };
+    TExpTermPointer made = make(tLocalOperand());
+    if (!made)
+        made = make(tConstantOperand());
+    if (!made)
+        made = make(tTermOperand());
+    return made;
+}
 
 TExpTermPointer makeVariable(const tSourcePos& position, tVariableName name, tIndex index,
                              const tSourcePos& indexPosition)

@@ -1,5 +1,6 @@
 #include "engine/language/nodes/assignment.h"
 
+#include "engine/language/nodes/access.h"
 #include "engine/language/nodes/operations.h"
 
 namespace Korvane {
@@ -190,6 +191,10 @@ private:
 
 TExpTermPointer makeAssign(const tSourcePos& position, tLocalOrTerm target, tOperand source)
 {
+    if (auto* term = std::get_if<tTermOperand>(&target)) {
+        if (TExpTermPointer assign = makeElementAssign(position, term->term, source))
+            return assign;
+    }
     return std::visit(
         [&]<typename Target, typename Source>(Target& chosen, Source& from) -> TExpTermPointer {
             return std::make_unique<TExpAssign<Target, Source>>(position, std::move(chosen),
