@@ -121,6 +121,9 @@ public:
     // The element of that name where the hint has it and changing it takes no more than that,
     // else null: where the name is elsewhere, or the elements are shared.
     TValue* writableInPlace(const TString& name, uint32_t hint);
+    // The element at the position where changing it takes no more than that, else null: where
+    // there is no such position, the elements are shared or have to be put in order first.
+    TValue* writableInPlace(uint32_t index);
 
     bool setFlags(TFlags<ArrayFlag> flags);
     // Gives the array typed elements.

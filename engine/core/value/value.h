@@ -153,6 +153,16 @@ public:
     // The source may lie inside this value.
     void assign(const TValue& source);
     void assign(TValue&& source);
+    // Assigns where that is copying the two words of `source`, as for a number over a variable
+    // without a type, and answers whether it did.
+    bool assignWords(const TValue& source)
+    {
+        if ((header | source.header) & (strictBit | countedBit))
+            return false;
+        bits = source.bits;
+        header = source.header;
+        return true;
+    }
     void setBool(bool value) { set(value); }
     void setInt(int32_t value) { set(value); }
     void setUInt(uint32_t value) { set(value); }

@@ -275,6 +275,13 @@ inline TArray::tIterator& TArray::tIterator::operator++()
     return true;
 }
 
+[[gnu::always_inline]] inline TValue* TArray::writableInPlace(uint32_t index)
+{
+    if (!data || index >= data->count || data->refCount > 1 || data->unsorted) [[unlikely]]
+        return nullptr;
+    return data->values() + index;
+}
+
 inline TValue* TArray::writableValue(uint32_t index)
 {
     if (index >= count() || (isShared() && !makePrivate()))

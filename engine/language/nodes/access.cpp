@@ -369,6 +369,16 @@ public:
         storeInline(frame, std::move(value), readBack);
     }
 
+    // The element that a key which runs no code names, where changing it takes no more than that,
+    // else null.
+    [[gnu::always_inline]] TValue* writableInPlace(tFrame& frame) const requires(!Key::runsCode)
+    {
+        TValue& whole = frame.locals[this->subject.name.slot];
+        const TValue& key = this->index.evaluate(frame);
+        return whole.isArray() && key.isInt() ? whole.asArray().writableInPlace(key.asUInt())
+                                              : nullptr;
+    }
+
     [[gnu::always_inline]] void storeInline(tFrame& frame, TValue&& value, TValue* readBack) const
     {
         auto&& key = this->index.evaluate(frame);
@@ -431,7 +441,18 @@ public:
           source(std::move(source))
     {}
 
-    void execute(tFrame& frame) const override { perform(frame, nullptr); }
+    void execute(tFrame& frame) const override
+    {
+        if constexpr (!Key::runsCode && !Source::runsCode) {
+            // Neither the key nor the value runs code, so every other way can start afresh, as a
+            // call in place of this one, and the usual way saves no registers.
+            TValue* target = element->writableInPlace(frame);
+            if (target && target->assignWords(source.evaluate(frame))) [[likely]]
+                return;
+            return performAfresh(frame);
+        }
+        perform(frame, nullptr);
+    }
 
     TValue evaluate(tFrame& frame) const override
     {
@@ -458,6 +479,8 @@ private:
         if (!failedIn<Source>(frame)) [[likely]]
             element->storeInline(frame, std::move(value), result);
     }
+
+    [[gnu::noinline]] void performAfresh(tFrame& frame) const { perform(frame, nullptr); }
 
     const std::unique_ptr<const TExpLocalElement<Key>> element;
     const Source source;
