@@ -59,10 +59,18 @@ public:
 
     [[gnu::always_inline]] void perform(tFrame& frame, TValue* result) const
     {
-        // The source is evaluated first, and a target that runs code may change a local source.
-        TValue value = source.evaluate(frame);
-        if (!failedIn<Source>(frame)) [[likely]]
-            this->storeInTarget(frame, std::move(value), result);
+        if constexpr (std::same_as<Target, tLocalOperand> && !Source::runsCode) {
+            // A local variable takes the source as it is, without a copy of it to move.
+            TValue& variable = frame.locals[this->target.slot];
+            variable.assign(source.evaluate(frame));
+            if (result)
+                *result = variable;
+        } else {
+            // The source is evaluated first, and a target that runs code may change a local source.
+            TValue value = source.evaluate(frame);
+            if (!failedIn<Source>(frame)) [[likely]]
+                this->storeInTarget(frame, std::move(value), result);
+        }
     }
 
 private:
