@@ -447,11 +447,11 @@ public:
             // Neither the key nor the value runs code, so every other way can start afresh, as a
             // call in place of this one, and the usual way saves no registers.
             TValue* target = element->writableInPlace(frame);
-            if (target && target->assignWords(source.evaluate(frame))) [[likely]]
-                return;
-            return performAfresh(frame);
+            if (!target || !target->assignWords(source.evaluate(frame))) [[unlikely]]
+                performAfresh(frame);
+        } else {
+            perform(frame, nullptr);
         }
-        perform(frame, nullptr);
     }
 
     TValue evaluate(tFrame& frame) const override
