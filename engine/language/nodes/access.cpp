@@ -3,6 +3,8 @@
 #include "engine/core/scope_guard.h"
 #include "engine/language/classes/proxies.h"
 
+#include <typeinfo>
+
 namespace Korvane {
 namespace {
 
@@ -177,6 +179,16 @@ public:
             if (readBack)
                 *readBack = fetch(frame, owner, key);
         });
+    }
+
+    // A store into a bare name that is a variable at hand, which takes no more than changing it.
+    [[gnu::always_inline]] void storeInline(tFrame& frame, TValue&& value, TValue* readBack) const
+        requires(std::same_as<Subject, tVariableSubject<TBareName>>&& std::same_as<Index, tNoIndex>)
+    {
+        TValue* target = readBack ? nullptr : subject.name.writable(frame);
+        if (target && takesQuietly(*target, value)) [[likely]]
+            return target->assign(std::move(value));
+        TExpAccess::store(frame, std::move(value), readBack);
     }
 
     tPlace locate(tFrame& frame) const override
@@ -431,19 +443,19 @@ private:
     }
 };
 
-// local[key] = source, which stands in for the assignment's node over a TExpLocalElement and stores
-// through the element's node without a call.
-template <typename Key, typename Source>
-class TExpAssignLocalElement final : public TExpTerm {
+// target = source, where the target is an element of a local list at one key or a bare name, which
+// stands in for the assignment's node and stores through the target's node without a call of it.
+template <typename Target, typename Source>
+class TExpAssignDirectly final : public TExpTerm {
 public:
-    TExpAssignLocalElement(const tSourcePos& position, TExpTermPointer element, Source source)
-        : TExpTerm(position), element(static_cast<const TExpLocalElement<Key>*>(element.release())),
+    TExpAssignDirectly(const tSourcePos& position, TExpTermPointer element, Source source)
+        : TExpTerm(position), element(static_cast<const Target*>(element.release())),
           source(std::move(source))
     {}
 
     void execute(tFrame& frame) const override
     {
-        if constexpr (!Key::runsCode && !Source::runsCode) {
+        if constexpr (requires { element->writableInPlace(frame); } && !Source::runsCode) {
             // Neither the key nor the value runs code, so every other way can start afresh, as a
             // call in place of this one, and the usual way saves no registers.
             TValue* target = element->writableInPlace(frame);
@@ -482,7 +494,7 @@ private:
 
     [[gnu::noinline]] void performAfresh(tFrame& frame) const { perform(frame, nullptr); }
 
-    const std::unique_ptr<const TExpLocalElement<Key>> element;
+    const std::unique_ptr<const Target> element;
     const Source source;
 };
 
@@ -678,24 +690,26 @@ private:
 
 } // namespace
 
-TExpTermPointer makeElementAssign(const tSourcePos& position, TExpTermPointer& target,
-                                  tOperand& source)
+TExpTermPointer makeDirectAssign(const tSourcePos& position, TExpTermPointer& target,
+                                 tOperand& source)
 {
-    const auto make = [&]<typename Key>(Key) -> TExpTermPointer {
-        if (!dynamic_cast<const TExpLocalElement<Key>*>(target.get()))
+    const auto make = [&]<typename Target>(const Target*) -> TExpTermPointer {
+        if (typeid(*target) != typeid(Target))
             return nullptr;
         return std::visit(
             [&]<typename Source>(Source& from) -> TExpTermPointer {
-                return std::make_unique<TExpAssignLocalElement<Key, Source>>(
+                return std::make_unique<TExpAssignDirectly<Target, Source>>(
                     position, std::move(target), std::move(from));
             },
             source);
     };
-    TExpTermPointer made = make(tLocalOperand());
+    TExpTermPointer made = make(static_cast<const TExpLocalElement<tLocalOperand>*>(nullptr));
     if (!made)
-        made = make(tConstantOperand());
+        made = make(static_cast<const TExpLocalElement<tConstantOperand>*>(nullptr));
     if (!made)
-        made = make(tTermOperand());
+        made = make(static_cast<const TExpLocalElement<tTermOperand>*>(nullptr));
+    if (!made)
+        made = make(static_cast<const TExpAccess<tVariableSubject<TBareName>, tNoIndex>*>(nullptr));
     return made;
 }
 

@@ -22,10 +22,10 @@ TExpTermPointer makeMember(const tSourcePos& position, tLocalOrTerm owner, TMemb
 TExpTermPointer makeElement(const tSourcePos& position, TExpTermPointer whole, bool isConstant,
                             TIndexPath index, const tSourcePos& indexPosition);
 
-// target = source as one node where the target is an element of a local list at one key, which is
-// then moved into the node; null for any other target.
-TExpTermPointer makeElementAssign(const tSourcePos& position, TExpTermPointer& target,
-                                  tOperand& source);
+// target = source as one node where the target is an element of a local list at one key or a bare
+// name, which is then moved into the node; null for any other target.
+TExpTermPointer makeDirectAssign(const tSourcePos& position, TExpTermPointer& target,
+                                 tOperand& source);
 
 // owner.(term), in which names mean the members of the owner.
 TExpTermPointer makeObjectScope(const tSourcePos& position, TExpTermPointer owner,

@@ -200,7 +200,7 @@ private:
 TExpTermPointer makeAssign(const tSourcePos& position, tLocalOrTerm target, tOperand source)
 {
     if (auto* term = std::get_if<tTermOperand>(&target)) {
-        if (TExpTermPointer assign = makeElementAssign(position, term->term, source))
+        if (TExpTermPointer assign = makeDirectAssign(position, term->term, source))
             return assign;
     }
     return std::visit(
