@@ -693,8 +693,9 @@ private:
 TExpTermPointer makeDirectAssign(const tSourcePos& position, TExpTermPointer& target,
                                  tOperand& source)
 {
+    const TExpTerm& node = *target;
     const auto make = [&]<typename Target>(const Target*) -> TExpTermPointer {
-        if (typeid(*target) != typeid(Target))
+        if (typeid(node) != typeid(Target))
             return nullptr;
         return std::visit(
             [&]<typename Source>(Source& from) -> TExpTermPointer {
