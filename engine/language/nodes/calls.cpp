@@ -202,6 +202,12 @@ private:
     const TArguments arguments;
 };
 
+// Whether a value of some type has a built-in method of the entries' name.
+bool anyHasBuiltIn(const tEntriesByType<tValueMethodEntry>& builtIns)
+{
+    return std::ranges::any_of(builtIns.entries, std::identity());
+}
+
 // The general way to call a method of any value.
 class TMethod {
 public:
@@ -209,7 +215,7 @@ public:
         : name(std::move(name)), builtIns(findValueMethod(this->name.name)), dot(dot)
     {}
 
-    bool isBuiltIn() const { return std::ranges::any_of(builtIns.entries, std::identity()); }
+    bool isBuiltIn() const { return anyHasBuiltIn(builtIns); }
 
     bool mayChangeOwner() const
     {
@@ -529,12 +535,12 @@ TExpTermPointer makeMethodCall(const tSourcePos& position, TExpTermPointer owner
 TExpTermPointer makeClassCall(const tSourcePos& position, TExpTermPointer owner, tMethodName name,
                               TArguments arguments, bool argumentsHaveEffects)
 {
-    if (std::ranges::any_of(findValueMethod(name.name).entries, std::identity())) {
+    if (anyHasBuiltIn(findValueMethod(name.name))) {
         return makeMethodCall(position, std::move(owner), std::move(name), std::move(arguments),
                               argumentsHaveEffects);
     }
     return std::make_unique<TExpCallThroughClass>(position, std::move(owner), std::move(name),
-                                                  std::move(arguments), false);
+                                                  std::move(arguments), argumentsHaveEffects);
 }
 
 TExpTermPointer makeLocalMethodCall(const tSourcePos& position, TExpTermPointer owner,
@@ -545,7 +551,7 @@ TExpTermPointer makeLocalMethodCall(const tSourcePos& position, TExpTermPointer 
                                                      std::move(name), std::move(arguments));
     }
     // Any other built-in method is called on the value the general way.
-    if (std::ranges::any_of(findValueMethod(name.name).entries, std::identity())) {
+    if (anyHasBuiltIn(findValueMethod(name.name))) {
         return makeMethodCall(position, std::move(owner), std::move(name), std::move(arguments),
                               false);
     }
