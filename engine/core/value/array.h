@@ -90,6 +90,12 @@ public:
     bool isEmpty() const { return count() == 0; }
     bool isShared() const { return data && data->refCount > 1; }
     TFlags<ArrayFlag> flags() const { return data ? data->flags : TFlags<ArrayFlag>(); }
+    // Whether any value may be added as it is: the elements have no type and their number is not
+    // fixed.
+    bool growsFreely() const
+    {
+        return !flags().hasAny(ArrayFlag::typedElements | ArrayFlag::fixedSize);
+    }
     // Null unless the array has typed elements.
     const TValue* defaultElement() const;
     // What a new element starts as: the default element, or undef.

@@ -415,8 +415,7 @@ private:
     static bool append(TValue& whole, uint32_t at, TValue& value)
     {
         TArray& array = whole.asArray();
-        if (at != array.count() ||
-            array.flags().hasAny(ArrayFlag::typedElements | ArrayFlag::fixedSize))
+        if (at != array.count() || !array.growsFreely())
             return false;
         TValue element;
         element.assign(std::move(value));

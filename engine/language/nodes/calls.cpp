@@ -410,7 +410,8 @@ public:
 
     TValue evaluate(tFrame& frame) const override
     {
-        if (!isPlainList(frame.locals[slot])) [[unlikely]]
+        const TValue& variable = frame.locals[slot];
+        if (!variable.isArray() || !variable.asArray().growsFreely()) [[unlikely]]
             return TExpCallMethod::evaluate(frame);
         TValue element = value.evaluate(frame);
         if (frame.failed())
@@ -423,12 +424,6 @@ public:
     }
 
 private:
-    static bool isPlainList(const TValue& variable)
-    {
-        return variable.isArray() &&
-               !variable.asArray().flags().hasAny(ArrayFlag::typedElements | ArrayFlag::fixedSize);
-    }
-
     const uint32_t slot;
     const TExpTerm& value;
 };
