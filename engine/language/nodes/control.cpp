@@ -384,8 +384,9 @@ public:
         : TExpLoop(position), collection(std::move(collection)), variable(std::move(variable)),
           positionVariable(std::move(positionVariable)), body(std::move(body)),
           countsRounds(countsRounds),
-          declaresPlainly(takesPlainly(this->variable) &&
-                          (!this->positionVariable || takesPlainly(this->positionVariable)))
+          declaresPlainly(
+              takesPlainly(this->variable) &&
+              (this->positionVariable ? takesPlainly(this->positionVariable) : !countsRounds))
     {}
 
     void execute(tFrame& frame) const override
@@ -431,15 +432,11 @@ private:
     void runRound(tFrame& frame, TValue item, uint32_t i) const
     {
         // The variables are declared anew in each round.
-        if (declaresPlainly && positionVariable) [[likely]] {
+        if (declaresPlainly) [[likely]] {
             item.setStrict(false);
             frame.push(std::move(item));
-            frame.push(i);
-            return body->runStatements(frame);
-        }
-        if (declaresPlainly && !countsRounds) [[likely]] {
-            item.setStrict(false);
-            frame.push(std::move(item));
+            if (positionVariable)
+                frame.push(i);
             return body->runStatements(frame);
         }
         if (positionVariable) {
@@ -467,7 +464,8 @@ private:
     const TExpTermPointer positionVariable;
     const TExpScopePointer body;
     const bool countsRounds;
-    // Whether the variables are local variables without a type, which need no node to declare.
+    // Whether the variables are local variables without a type, which need no node to declare, and
+    // a single one takes the element alone.
     const bool declaresPlainly;
 };
 
