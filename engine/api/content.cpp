@@ -1,7 +1,7 @@
 #include "engine/api/content.h"
 
 #include "engine/core/value/nesting.h"
-#include "engine/language/runtime/script.h"
+#include "engine/language/program/script.h"
 
 namespace Korvane::KorvaneExternal {
 namespace {

@@ -3,7 +3,7 @@
 #include "engine/api/handles.h"
 #include "engine/core/block_pool.h"
 #include "engine/core/io/script_lock.h"
-#include "engine/language/classes/global_object.h"
+#include "engine/language/program/global_object.h"
 
 #include <atomic>
 #include <cstddef>

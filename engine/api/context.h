@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/api/handles.h"
-#include "engine/language/classes/global_object.h"
+#include "engine/language/program/global_object.h"
 
 #include <mutex>
 

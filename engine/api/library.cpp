@@ -8,8 +8,8 @@
 #include "engine/core/scope_guard.h"
 #include "engine/core/value/value.h"
 #include "engine/language/source/source_registry.h"
-#include "engine/object/native/system_import.h"
 #include "engine/object/registry/export_registry.h"
+#include "engine/system/native/system_import.h"
 #include "engine/system/system_classes.h"
 
 #include <set>

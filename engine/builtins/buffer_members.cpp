@@ -1,6 +1,6 @@
+#include "engine/builtins/arguments.h"
+#include "engine/builtins/member_tables.h"
 #include "engine/core/byte_order.h"
-#include "engine/object/members/arguments.h"
-#include "engine/object/members/member_tables.h"
 
 namespace Korvane {
 namespace {

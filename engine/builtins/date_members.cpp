@@ -1,5 +1,5 @@
-#include "engine/object/members/arguments.h"
-#include "engine/object/members/member_tables.h"
+#include "engine/builtins/arguments.h"
+#include "engine/builtins/member_tables.h"
 
 namespace Korvane {
 namespace {

@@ -1,7 +1,7 @@
 // The members that every value has.
 
-#include "engine/object/members/arguments.h"
-#include "engine/object/members/member_tables.h"
+#include "engine/builtins/arguments.h"
+#include "engine/builtins/member_tables.h"
 
 namespace Korvane {
 namespace {

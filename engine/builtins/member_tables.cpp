@@ -1,6 +1,6 @@
 // The rows of all tables, found by name for the evaluator and listed by type for the debugger.
 
-#include "engine/object/members/member_tables.h"
+#include "engine/builtins/member_tables.h"
 
 #include "engine/core/immortal.h"
 

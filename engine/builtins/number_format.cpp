@@ -1,4 +1,4 @@
-#include "engine/object/members/number_format.h"
+#include "engine/builtins/number_format.h"
 
 #include "engine/core/encoding.h"
 

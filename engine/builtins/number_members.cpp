@@ -1,6 +1,6 @@
-#include "engine/object/members/arguments.h"
-#include "engine/object/members/member_tables.h"
-#include "engine/object/members/number_format.h"
+#include "engine/builtins/arguments.h"
+#include "engine/builtins/member_tables.h"
+#include "engine/builtins/number_format.h"
 
 #include <cmath>
 

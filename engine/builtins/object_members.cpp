@@ -1,6 +1,6 @@
-#include "engine/language/classes/proxies.h"
-#include "engine/object/members/arguments.h"
-#include "engine/object/members/member_tables.h"
+#include "engine/builtins/arguments.h"
+#include "engine/builtins/member_tables.h"
+#include "engine/language/program/proxies.h"
 
 namespace Korvane {
 namespace {

@@ -1,7 +1,7 @@
+#include "engine/builtins/arguments.h"
+#include "engine/builtins/member_tables.h"
 #include "engine/core/encoding.h"
 #include "engine/core/value/byte_form.h"
-#include "engine/object/members/arguments.h"
-#include "engine/object/members/member_tables.h"
 
 namespace Korvane {
 namespace {

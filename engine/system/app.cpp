@@ -2,8 +2,8 @@
 
 #include "engine/core/io/script_lock.h"
 #include "engine/core/scope_guard.h"
-#include "engine/object/native/console.h"
 #include "engine/system/io/stream.h"
+#include "engine/system/native/console.h"
 #include "platform/environment.h"
 
 namespace Korvane {

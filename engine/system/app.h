@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/object/native/system_class.h"
+#include "engine/system/native/system_class.h"
 
 namespace Korvane {
 

@@ -1,7 +1,7 @@
 #include "engine/system/server.h"
 
 #include "engine/language/runtime/call_context.h"
-#include "engine/language/runtime/script.h"
+#include "engine/language/program/script.h"
 #include "engine/object/registry/import_registry.h"
 #include "engine/system/arguments.h"
 #include "engine/system/events.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/object/native/system_import.h"
+#include "engine/system/native/system_import.h"
 
 namespace Korvane {
 

@@ -1,8 +1,8 @@
 #include "engine/system/timer.h"
 
 #include "engine/core/io/event.h"
+#include "engine/language/program/script.h"
 #include "engine/language/runtime/call_context.h"
-#include "engine/language/runtime/script.h"
 #include "engine/system/events.h"
 
 #include <algorithm>

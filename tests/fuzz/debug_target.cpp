@@ -1,7 +1,7 @@
-#include "engine/language/classes/global_object.h"
 #include "engine/language/debug/connection.h"
 #include "engine/language/debug/snapshot.h"
 #include "engine/language/parser/parser.h"
+#include "engine/language/program/global_object.h"
 #include "tests/fuzz/fuzz_target.h"
 
 #include <sys/socket.h>

@@ -1,7 +1,7 @@
 #include "engine/api/content.h"
 #include "engine/api/exports/guarded.h"
 #include "engine/api/library.h"
-#include "engine/language/runtime/entry.h"
+#include "engine/language/program/entry.h"
 
 using namespace Korvane;
 using namespace Korvane::KorvaneExternal;

@@ -3,8 +3,8 @@
 #include "engine/bridge/php/php_object.h"
 #include "engine/bridge/php/php_values.h"
 #include "engine/core/encoding.h"
-#include "engine/language/classes/class.h"
-#include "engine/language/classes/script_object.h"
+#include "engine/language/program/class.h"
+#include "engine/language/program/script_object.h"
 
 namespace Korvane {
 namespace {

@@ -3,7 +3,7 @@
 #include "engine/bridge/php/php_values.h"
 #include "engine/bridge/php/runtime_module.h"
 #include "engine/core/encoding.h"
-#include "engine/object/native/console.h"
+#include "engine/system/native/console.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "engine/language/nodes/assignment.h"
 #include "engine/language/nodes/list.h"
 #include "engine/language/nodes/operators.h"
-#include "engine/language/runtime/script.h"
+#include "engine/language/program/script.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "engine/language/debug/breakpoints.h"
 
-#include "engine/language/classes/class.h"
+#include "engine/language/program/class.h"
 
 #include <ranges>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/buffer.h"
-#include "engine/language/debug/debugger.h"
+#include "engine/language/runtime/debugger.h"
 
 #include <string>
 #include <variant>

@@ -1,7 +1,7 @@
 #include "engine/language/debug/snapshot.h"
 
 #include "engine/core/scope_guard.h"
-#include "engine/language/runtime/lookup.h"
+#include "engine/language/program/lookup.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/language/debug/debugger.h"
 #include "engine/language/debug/variable_tree.h"
+#include "engine/language/runtime/debugger.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "engine/language/debug/tracer.h"
+#include "engine/language/runtime/tracer.h"
 
 #include "engine/core/scope_guard.h"
 #include "engine/language/debug/snapshot.h"
-#include "engine/language/runtime/script.h"
+#include "engine/language/program/script.h"
 
 #include <algorithm>
 

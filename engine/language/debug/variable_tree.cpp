@@ -1,7 +1,7 @@
 #include "engine/language/debug/variable_tree.h"
 
 #include "engine/core/value/nesting.h"
-#include "engine/language/classes/script_object.h"
+#include "engine/language/program/script_object.h"
 #include "engine/object/model/value_members.h"
 
 #include <algorithm>

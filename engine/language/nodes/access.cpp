@@ -1,7 +1,7 @@
 #include "engine/language/nodes/access.h"
 
 #include "engine/core/scope_guard.h"
-#include "engine/language/classes/proxies.h"
+#include "engine/language/program/proxies.h"
 
 #include <typeinfo>
 

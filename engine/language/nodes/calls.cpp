@@ -1,9 +1,9 @@
 #include "engine/language/nodes/calls.h"
 
-#include "engine/language/classes/global_object.h"
+#include "engine/language/program/global_object.h"
 #include "engine/language/nodes/list.h"
 #include "engine/language/nodes/names.h"
-#include "engine/language/runtime/function_inline.h"
+#include "engine/language/program/function_inline.h"
 
 #include <algorithm>
 

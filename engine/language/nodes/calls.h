@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/language/nodes/expression.h"
+#include "engine/language/runtime/expression.h"
 #include "engine/object/model/class.h"
 
 namespace Korvane {

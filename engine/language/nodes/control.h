@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/language/nodes/block.h"
 #include "engine/language/nodes/operand.h"
+#include "engine/language/runtime/block.h"
 #include "engine/language/syntax/syntax.h"
 
 #include <optional>

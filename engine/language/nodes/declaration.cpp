@@ -1,6 +1,6 @@
 #include "engine/language/nodes/declaration.h"
 
-#include "engine/language/runtime/lookup.h"
+#include "engine/language/program/lookup.h"
 
 namespace Korvane {
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/language/nodes/names.h"
 
-#include "engine/language/classes/global_object.h"
-#include "engine/language/classes/proxies.h"
+#include "engine/language/program/global_object.h"
+#include "engine/language/program/proxies.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/language/nodes/inline_cache.h"
-#include "engine/language/runtime/lookup.h"
+#include "engine/language/runtime/inline_cache.h"
+#include "engine/language/program/lookup.h"
 #include "engine/object/model/value_members.h"
 
 // The kinds of name that stand for a variable. Each has two ways to it. readable() and writable()

@@ -1,6 +1,6 @@
 #include "engine/language/parser/name_scope.h"
 
-#include "engine/language/classes/class.h"
+#include "engine/language/program/class.h"
 
 namespace Korvane {
 

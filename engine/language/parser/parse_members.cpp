@@ -1,7 +1,7 @@
 #include "engine/language/parser/statement_parser.h"
 
-#include "engine/language/classes/class.h"
-#include "engine/language/runtime/script.h"
+#include "engine/language/program/class.h"
+#include "engine/language/program/script.h"
 
 namespace Korvane {
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/language/parser/statement_parser.h"
 
-#include "engine/language/runtime/script.h"
+#include "engine/language/program/script.h"
 #include "engine/object/registry/export_registry.h"
 #include "engine/object/registry/import_registry.h"
 

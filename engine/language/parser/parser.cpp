@@ -1,7 +1,7 @@
 #include "engine/language/parser/parser.h"
 
 #include "engine/language/parser/statement_parser.h"
-#include "engine/language/runtime/script.h"
+#include "engine/language/program/script.h"
 #include "engine/language/source/source_registry.h"
 
 namespace Korvane {

@@ -1,8 +1,8 @@
 #include "engine/language/parser/term_parser.h"
 
-#include "engine/language/classes/class.h"
 #include "engine/language/parser/folding.h"
-#include "engine/language/runtime/script.h"
+#include "engine/language/program/class.h"
+#include "engine/language/program/script.h"
 #include "engine/object/model/value_members.h"
 #include "platform/stack.h"
 

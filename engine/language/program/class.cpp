@@ -1,7 +1,7 @@
-#include "engine/language/classes/class.h"
+#include "engine/language/program/class.h"
 
 #include "engine/language/builder/builder.h"
-#include "engine/language/classes/global_object.h"
+#include "engine/language/program/global_object.h"
 #include "engine/language/syntax/source_text.h"
 
 #include <algorithm>

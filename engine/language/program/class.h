@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/language/classes/layout.h"
-#include "engine/language/runtime/function.h"
+#include "engine/language/program/layout.h"
+#include "engine/language/program/function.h"
 #include "engine/language/syntax/declarations.h"
 #include "engine/language/syntax/syntax.h"
 #include "engine/object/model/class.h"

@@ -1,6 +1,6 @@
-#include "engine/language/runtime/entry.h"
+#include "engine/language/program/entry.h"
 
-#include "engine/language/runtime/lookup.h"
+#include "engine/language/program/lookup.h"
 
 namespace Korvane {
 namespace {

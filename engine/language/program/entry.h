@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/language/classes/script_object.h"
-#include "engine/language/runtime/script.h"
+#include "engine/language/program/script.h"
+#include "engine/language/program/script_object.h"
 
 // How native code, and the code of other scripts, gets into a script.
 namespace Korvane {

@@ -1,8 +1,8 @@
-#include "engine/language/runtime/function.h"
+#include "engine/language/program/function.h"
 
-#include "engine/language/classes/global_object.h"
-#include "engine/language/runtime/function_inline.h"
-#include "engine/language/runtime/script.h"
+#include "engine/language/program/global_object.h"
+#include "engine/language/program/function_inline.h"
+#include "engine/language/program/script.h"
 
 namespace Korvane {
 

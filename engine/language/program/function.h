@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/language/nodes/block.h"
-#include "engine/language/nodes/inline_cache.h"
+#include "engine/language/runtime/block.h"
+#include "engine/language/runtime/inline_cache.h"
 #include "engine/object/model/member.h"
 
 namespace Korvane {

@@ -4,9 +4,9 @@
 // script's function is one frame of the machine's stack, not two.
 
 #include "engine/core/scope_guard.h"
-#include "engine/language/classes/script_object.h"
-#include "engine/language/runtime/function.h"
-#include "engine/language/runtime/script.h"
+#include "engine/language/program/script_object.h"
+#include "engine/language/program/function.h"
+#include "engine/language/program/script.h"
 
 namespace Korvane {
 

@@ -1,6 +1,6 @@
-#include "engine/language/classes/global_object.h"
+#include "engine/language/program/global_object.h"
 
-#include "engine/language/runtime/entry.h"
+#include "engine/language/program/entry.h"
 #include "engine/language/source/source_registry.h"
 #include "engine/object/registry/export_registry.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/io/script_lock.h"
-#include "engine/language/classes/script_object.h"
-#include "engine/language/runtime/script.h"
+#include "engine/language/program/script_object.h"
+#include "engine/language/program/script.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "engine/language/classes/layout.h"
+#include "engine/language/program/layout.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "engine/language/runtime/lookup.h"
+#include "engine/language/program/lookup.h"
 
-#include "engine/language/classes/global_object.h"
-#include "engine/language/classes/proxies.h"
-#include "engine/language/runtime/entry.h"
+#include "engine/language/program/global_object.h"
+#include "engine/language/program/proxies.h"
+#include "engine/language/program/entry.h"
 
 namespace Korvane {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/language/classes/script_object.h"
+#include "engine/language/program/script_object.h"
 
 namespace Korvane {
 

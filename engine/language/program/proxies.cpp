@@ -1,6 +1,6 @@
-#include "engine/language/classes/proxies.h"
+#include "engine/language/program/proxies.h"
 
-#include "engine/language/runtime/entry.h"
+#include "engine/language/program/entry.h"
 
 namespace Korvane {
 namespace {

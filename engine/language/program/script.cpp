@@ -1,6 +1,6 @@
-#include "engine/language/runtime/script.h"
+#include "engine/language/program/script.h"
 
-#include "engine/language/classes/global_object.h"
+#include "engine/language/program/global_object.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/io/script_lock.h"
-#include "engine/language/classes/class.h"
+#include "engine/language/program/class.h"
 #include "engine/language/runtime/script_worker.h"
 #include "engine/object/model/global.h"
 

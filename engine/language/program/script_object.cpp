@@ -1,6 +1,6 @@
-#include "engine/language/classes/script_object.h"
+#include "engine/language/program/script_object.h"
 
-#include "engine/language/runtime/entry.h"
+#include "engine/language/program/entry.h"
 
 namespace Korvane {
 

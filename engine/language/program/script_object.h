@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/language/classes/class.h"
-#include "engine/language/classes/variable_table.h"
+#include "engine/language/program/class.h"
+#include "engine/language/program/variable_table.h"
 
 namespace Korvane {
 

@@ -1,6 +1,6 @@
-#include "engine/language/classes/variable_table.h"
+#include "engine/language/program/variable_table.h"
 
-#include "engine/language/classes/layout.h"
+#include "engine/language/program/layout.h"
 
 #include <algorithm>
 

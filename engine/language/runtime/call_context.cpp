@@ -1,7 +1,7 @@
 #include "engine/language/runtime/call_context.h"
 
 #include "engine/core/io/script_lock.h"
-#include "engine/language/classes/global_object.h"
+#include "engine/language/program/global_object.h"
 #include "platform/thread.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/language/debug/tracer.h"
+#include "engine/language/runtime/tracer.h"
 #include "engine/object/model/object.h"
 #include "platform/stack.h"
 

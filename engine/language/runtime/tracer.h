@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/language/debug/debugger.h"
+#include "engine/language/runtime/debugger.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/object/native/system_object.h"
+#include "engine/system/native/system_object.h"
 
 namespace Korvane {
 

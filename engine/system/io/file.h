@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/object/native/system_object.h"
+#include "engine/system/native/system_object.h"
 #include "platform/file.h"
 
 namespace Korvane {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/io/socket_address.h"
-#include "engine/object/native/system_object.h"
+#include "engine/system/native/system_object.h"
 
 namespace Korvane {
 

@@ -1,4 +1,4 @@
-#include "engine/object/native/console.h"
+#include "engine/system/native/console.h"
 
 #include "engine/core/immortal.h"
 #include "platform/console.h"

@@ -1,4 +1,4 @@
-#include "engine/object/native/instance_pool.h"
+#include "engine/system/native/instance_pool.h"
 
 #include "engine/core/block_pool.h"
 

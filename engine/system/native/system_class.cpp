@@ -1,6 +1,6 @@
-#include "engine/object/native/system_class.h"
+#include "engine/system/native/system_class.h"
 
-#include "engine/object/native/system_object.h"
+#include "engine/system/native/system_object.h"
 
 #include <algorithm>
 

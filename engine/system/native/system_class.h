@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/object/model/class.h"
-#include "engine/object/native/instance_pool.h"
-#include "engine/object/native/member_table.h"
+#include "engine/system/native/instance_pool.h"
+#include "engine/system/native/member_table.h"
 
 #include <span>
 

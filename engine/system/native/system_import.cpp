@@ -1,4 +1,4 @@
-#include "engine/object/native/system_import.h"
+#include "engine/system/native/system_import.h"
 
 namespace Korvane {
 

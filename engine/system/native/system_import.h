@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/object/native/system_class.h"
 #include "engine/object/registry/import_registry.h"
+#include "engine/system/native/system_class.h"
 
 namespace Korvane {
 

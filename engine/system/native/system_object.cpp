@@ -1,4 +1,4 @@
-#include "engine/object/native/system_object.h"
+#include "engine/system/native/system_object.h"
 
 namespace Korvane {
 

@@ -1,5 +1,5 @@
+#include "engine/builtins/number_format.h"
 #include "engine/core/encoding.h"
-#include "engine/object/members/number_format.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>

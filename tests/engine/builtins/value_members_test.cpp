@@ -2,7 +2,7 @@
 
 namespace {
 
-const support::ScriptSuite scripts("ValueMembers", "tests/engine/object/scripts");
+const support::ScriptSuite scripts("ValueMembers", "tests/engine/builtins/scripts");
 const support::ScriptSuite manual("ValuesManual", "docs/values.md");
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "engine/language/classes/global_object.h"
 #include "engine/language/parser/parser.h"
+#include "engine/language/program/global_object.h"
 #include "platform/encoding.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "engine/language/classes/global_object.h"
 #include "engine/language/parser/parser.h"
-#include "engine/object/native/system_import.h"
+#include "engine/language/program/global_object.h"
 #include "engine/object/registry/export_registry.h"
+#include "engine/system/native/system_import.h"
 #include "platform/encoding.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "engine/core/block_pool.h"
-#include "engine/object/native/system_object.h"
+#include "engine/system/native/system_object.h"
 #include "platform/encoding.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "engine/bridge/com/server/served_class.h"
 
 #include "engine/bridge/com/base/automation.h"
-#include "engine/language/classes/script_object.h"
+#include "engine/language/program/script_object.h"
 
 #include <algorithm>
 
