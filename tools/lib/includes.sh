@@ -2,19 +2,40 @@
 # from Bash.
 # shellcheck shell=bash
 
-# Sets `layer` to the place of a path among the engine's layers, lowest first. A file may include
-# from its own layer and those below it; everything outside the engine lies above them all.
+# Sets `layer` to the place of a path among the engine's layers, lowest first, and `stage` to its
+# place among the folders of that layer. A file may include from a lower layer, and within its own
+# layer from its own stage and those below it; everything outside the engine lies above them all.
+# Each folder directly under engine/ is a layer; the language is built in stages, from the text to
+# the debugger.
 layerOf() {
+    stage=0
     case $1 in
     platform/*) layer=1 ;;
     engine/core/*) layer=2 ;;
-    # The object interfaces: what an object, a class and a source of classes are.
-    engine/object/model/* | engine/object/registry/*) layer=3 ;;
-    engine/language/*) layer=4 ;;
-    engine/object/*) layer=5 ;;
-    engine/system/* | engine/bridge/*) layer=6 ;;
-    engine/api/*) layer=7 ;;
-    *) layer=8 ;;
+    engine/object/*) layer=3 ;;
+    engine/language/*)
+        layer=4
+        case $1 in
+        engine/language/source/*) stage=1 ;;
+        engine/language/syntax/*) stage=2 ;;
+        engine/language/runtime/*) stage=3 ;;
+        engine/language/program/*) stage=4 ;;
+        engine/language/nodes/*) stage=5 ;;
+        engine/language/builder/*) stage=6 ;;
+        engine/language/parser/*) stage=7 ;;
+        engine/language/debug/*) stage=8 ;;
+        *) stage=9 ;;
+        esac
+        ;;
+    engine/builtins/*) layer=5 ;;
+    engine/system/*)
+        layer=6
+        # The base of the classes comes before the classes.
+        [[ $1 == engine/system/native/* ]] && stage=1 || stage=2
+        ;;
+    engine/bridge/*) layer=7 ;;
+    engine/api/*) layer=8 ;;
+    *) layer=9 ;;
     esac
 }
 
@@ -26,14 +47,14 @@ guestMayInclude() {
     case $path in
     platform/* | engine/core/* | engine/api/korvane.h | engine/api/korvane_extension.h) ;;
     plugins/interface/* | "${file%%/*}/${rest%%/*}"/*) ;;
-    plugins/common/*) [[ $file == plugins/* ]] ;;
+    plugins/common/*) [[ $file == plugins/* && $file != plugins/interface/* ]] ;;
     *) false ;;
     esac
 }
 
 # Names every include in the engine, the plugins and the examples that points against that order.
 checkIncludes() {
-    local file line path fileLayer layer failed=0
+    local file line path fileLayer fileStage layer stage failed=0
     while IFS=: read -r file line; do
         path=${line#*\"}
         path=${path%\"*}
@@ -43,9 +64,9 @@ checkIncludes() {
             guestMayInclude "$file" "$path" && continue
         else
             layerOf "$file"
-            fileLayer=$layer
+            fileLayer=$layer fileStage=$stage
             layerOf "$path"
-            ((layer <= fileLayer)) && continue
+            ((layer < fileLayer || (layer == fileLayer && stage <= fileStage))) && continue
         fi
         say "$file includes $path against the order of the layers"
         failed=1

@@ -1,8 +1,6 @@
 #include "engine/language/program/class.h"
 
-#include "engine/language/builder/builder.h"
 #include "engine/language/program/global_object.h"
-#include "engine/language/syntax/source_text.h"
 
 #include <algorithm>
 
@@ -49,48 +47,6 @@ bool TExpClass::setBaseClass(IClass& newBase)
     return true;
 }
 
-bool TExpClass::addStatement(const tStatement& statement)
-{
-    const bool added = TBuilder::append(*this, body, statement);
-    fitTables();
-    return added;
-}
-
-bool TExpClass::addStaticStatement(const tStatement& statement)
-{
-    const bool added = TBuilder::append(*this, staticConstructor, statement);
-    fitTables();
-    return added;
-}
-
-bool TExpClass::addFunction(const tFunction& function)
-{
-    const bool isEvent = function.flags.has(MethodFlag::event);
-    const TExpFunction* compiled = compile(function, isEvent ? Kind::event : Kind::plain);
-    if (compiled)
-        list(*compiled);
-    return compiled;
-}
-
-bool TExpClass::addProperty(const tProperty& property)
-{
-    TExpFunction* getter = property.getter ? compile(*property.getter, Kind::getter) : nullptr;
-    TExpFunction* setter = property.setter ? compile(*property.setter, Kind::setter) : nullptr;
-    if ((property.getter && !getter) || (property.setter && !setter))
-        return false;
-    if (getter && setter)
-        getter->link(*setter);
-
-    const TExpFunction* first = setter && (property.setterIsFirst || !getter) ? setter : getter;
-    if (first) {
-        list(*first);
-        accessors.emplace(memberLayout.add(property.variable.name, TLayout::Kind::variable), first);
-    }
-    const bool added = TBuilder::append(*this, body, property.variable);
-    fitTables();
-    return added;
-}
-
 void TExpClass::addSubClass(TExpClass& nested)
 {
     const std::u16string_view path = nested.name();
@@ -110,12 +66,6 @@ TExpFunction& TExpClass::newFunction(Kind kind, tMemberDecl declaration)
 {
     return *functions.emplace_back(
         std::make_unique<TExpFunction>(*this, kind, std::move(declaration)));
-}
-
-TExpFunction* TExpClass::compile(const tFunction& function, Kind kind)
-{
-    TExpFunction& compiled = newFunction(kind, memberDecl(function));
-    return TBuilder::define(*this, compiled, function) ? &compiled : nullptr;
 }
 
 void TExpClass::list(const TExpFunction& function)
@@ -240,13 +190,13 @@ void TExpClass::initialize(tCallContext& context, TObjectScript& object, const T
     else if (IObject* foreign = object.foreignBase())
         context.adopt(foreign->scope().run(arguments, {&context, {}}), position);
     if (!context.failed())
-        TExpFunction::call(context, {&body, object.binding()}, arguments, position);
+        TExpFunction::call(context, {&body, bindingOf(object)}, arguments, position);
 }
 
 void TExpClass::runStaticConstructors(tCallContext& context, TObjectScript& object) const
 {
     const tSourcePos nowhere;
-    TExpFunction::call(context, {&staticConstructor, object.binding()}, {}, nowhere);
+    TExpFunction::call(context, {&staticConstructor, bindingOf(object)}, {}, nowhere);
     for (const auto& [name, nested] : subClasses) {
         if (context.failed())
             return;

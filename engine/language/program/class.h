@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/language/program/layout.h"
 #include "engine/language/program/function.h"
+#include "engine/language/program/layout.h"
 #include "engine/language/syntax/declarations.h"
 #include "engine/language/syntax/syntax.h"
 #include "engine/object/model/class.h"
@@ -22,7 +22,7 @@ public:
     ~TExpClass() override;
 
     // The parser builds a class with these. They answer false for what is nested too deeply, and
-    // silently drop a second function or class of a name.
+    // silently drop a second function or class of a name. Those that add code are the builder's.
     [[nodiscard]] bool setBaseClass(IClass& newBase);
     [[nodiscard]] bool addStatement(const tStatement& statement);
     [[nodiscard]] bool addStaticStatement(const tStatement& statement);
@@ -80,6 +80,7 @@ private:
     friend class TScript;
 
     TExpFunction& newFunction(TExpFunction::Kind kind, tMemberDecl declaration);
+    // Builds the function's code. The builder's, as is all that adds code.
     TExpFunction* compile(const tFunction& function, TExpFunction::Kind kind);
     void list(const TExpFunction& function);
     void fitTables();

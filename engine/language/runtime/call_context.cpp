@@ -1,7 +1,6 @@
 #include "engine/language/runtime/call_context.h"
 
 #include "engine/core/io/script_lock.h"
-#include "engine/language/program/global_object.h"
 #include "platform/thread.h"
 
 #include <algorithm>
@@ -14,39 +13,26 @@ constexpr uintptr_t stackReserve = 192 * 1024;
 // What we dare to take of a stack whose end is unknown, such as that of a host's fibre.
 constexpr uintptr_t unknownStackRoom = 128 * 1024;
 
-[[gnu::noinline]] uintptr_t workOutStackLimit(tThreadState& thread, uintptr_t position)
+} // namespace
+
+uintptr_t tThreadState::workOutStackLimit(uintptr_t position)
 {
-    const bool isKnown = position > thread.knownEnd && position <= thread.knownFrom;
-    const uintptr_t end = isKnown ? thread.knownEnd : platform::stackLimit();
+    const bool isKnown = position > knownEnd && position <= knownFrom;
+    const uintptr_t end = isKnown ? knownEnd : platform::stackLimit();
     if (end == 0 || end >= position)
         return position - unknownStackRoom;
     if (!isKnown) {
-        thread.knownEnd = end;
-        thread.knownFrom = position;
+        knownEnd = end;
+        knownFrom = position;
         const bool hasSteadyPart = position - end >= 2 * stackReserve;
-        thread.steadyFrom = end + 2 * stackReserve;
-        thread.steadySpan = hasSteadyPart ? position - thread.steadyFrom : 0;
-        thread.steadyLimit = end + stackReserve;
+        steadyFrom = end + 2 * stackReserve;
+        steadySpan = hasSteadyPart ? position - steadyFrom : 0;
+        steadyLimit = end + stackReserve;
     }
     return end + std::min(stackReserve, (position - end) / 2);
 }
 
-// A host calls from about the same depth of the same stack each time.
-uintptr_t findStackLimit(tThreadState& thread)
-{
-    const uintptr_t position = platform::stackPosition();
-    if (position - thread.steadyFrom <= thread.steadySpan) [[likely]]
-        return thread.steadyLimit;
-    return workOutStackLimit(thread, position);
-}
-
-} // namespace
-
-tThreadState& tThreadState::current()
-{
-    PLATFORM_FAST_THREAD_LOCAL static constinit thread_local tThreadState state;
-    return state;
-}
+PLATFORM_FAST_THREAD_LOCAL constinit thread_local tThreadState tThreadState::state;
 
 namespace {
 
@@ -65,58 +51,10 @@ void askToYield(void* tag)
 
 } // namespace
 
-TRunningScript::TRunningScript(TScript* script) : script(script)
-{
-    if (script)
-        script->contextStarted();
-}
-
-TRunningScript::~TRunningScript()
-{
-    if (script)
-        script->contextEnded();
-}
-
-tCallContext::tCallContext(TScript* script)
-    : thread(tThreadState::current()), script(script),
-      enclosing(std::exchange(thread.innermost, this))
-{
-    if (!enclosing)
-        thread.stackLimit = findStackLimit(thread);
-    if (this->script && this->script->globalObject().isDebugged()) [[unlikely]]
-        attachDebugger();
-}
-
-tCallContext::~tCallContext()
-{
-    thread.innermost = enclosing;
-    if (!enclosing)
-        thread.interruption.store(Error::ok, std::memory_order_relaxed);
-}
-
-void tCallContext::raiseError(Error code, const tSourcePos& position)
-{
-    const tErrorInfo raised(position, code);
-    fail(raised);
-    // A stop is no error, and whoever has stopped the code knows of it already.
-    if (code == Error::stopped || !script || thread.isInspected || std::exchange(hasReported, true))
-        return;
-    if (tracer)
-        tracer->stopAtError(raised, frame);
-    script->globalObject().report(raised);
-}
-
 void tCallContext::fail(const tErrorInfo& reason)
 {
     error = reason;
     status.set(Status::failed);
-}
-
-void tCallContext::attachDebugger()
-{
-    std::shared_ptr<IDebugger> debugger = script->globalObject().debugger();
-    if (debugger && !thread.isInspected)
-        tracer = std::make_unique<TTracer>(std::move(debugger));
 }
 
 void tCallContext::exhaustStack()
@@ -138,11 +76,6 @@ bool tCallContext::obeyInterruption(const tSourcePos& position)
     else
         raiseError(reason, position);
     return false;
-}
-
-IGlobal* tCaller::global() const
-{
-    return context && context->script ? &context->script->global() : nullptr;
 }
 
 } // namespace Korvane

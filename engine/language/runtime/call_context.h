@@ -3,6 +3,7 @@
 #include "engine/language/runtime/tracer.h"
 #include "engine/object/model/object.h"
 #include "platform/stack.h"
+#include "platform/thread.h"
 
 #include <atomic>
 #include <memory>
@@ -15,7 +16,17 @@ struct tFrame;
 // What the contexts of one thread share. Operators and host calls start contexts of their own and
 // may swallow their errors, so whatever must end them all is kept here.
 struct tThreadState {
-    static tThreadState& current();
+    static tThreadState& current() { return state; }
+
+    // The limit for an outermost context that begins here. A host calls from about the same depth
+    // of the same stack each time, and that limit is at hand.
+    uintptr_t stackLimitHere()
+    {
+        const uintptr_t position = platform::stackPosition();
+        if (position - steadyFrom <= steadySpan) [[likely]]
+            return steadyLimit;
+        return workOutStackLimit(position);
+    }
 
     tCallContext* innermost = nullptr;
     // No script code starts below this address.
@@ -33,6 +44,11 @@ struct tThreadState {
     std::atomic<Error> interruption = Error::ok;
     // While a debugger reads a variable: the code that this runs neither stops nor reports errors.
     bool isInspected = false;
+
+private:
+    [[gnu::noinline]] uintptr_t workOutStackLimit(uintptr_t position);
+
+    PLATFORM_FAST_THREAD_LOCAL static constinit thread_local tThreadState state;
 };
 
 // Why the statements of a block stop early.
