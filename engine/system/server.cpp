@@ -1,7 +1,8 @@
 #include "engine/system/server.h"
 
-#include "engine/language/runtime/call_context.h"
 #include "engine/language/program/script.h"
+#include "engine/language/program/script_object.h"
+#include "engine/language/runtime/call_context.h"
 #include "engine/object/registry/import_registry.h"
 #include "engine/system/arguments.h"
 #include "engine/system/events.h"
@@ -82,7 +83,7 @@ bool TSysServer::startWorker(const TString& functionName, const TValue& argument
 
     // The function runs under the lock of its own script, and of the caller's if it has none.
     TScript* callerScript = caller.context ? caller.context->script.get() : nullptr;
-    const tBinding callee = callObject->binding();
+    const tBinding callee = bindingOf(*callObject);
     TScript* calleeScript = callee ? callee.view->script() : nullptr;
     TScript* lockedScript = calleeScript ? calleeScript : callerScript;
     worker = std::make_shared<TServerWorker>(*callObject, functionName, arguments, *resultTimer,

@@ -47,7 +47,7 @@ Error callMethod(const TObjectHold& held, std::u16string_view name, const tConte
                  TValue& result)
 {
     IObject& object = *held;
-    if (object.shape()) {
+    if (scriptClassOf(object)) {
         const std::span<const tContent> each = separate(arguments);
         const auto convert = [&](size_t position) { return contentToValue(each[position]); };
         if (const std::optional<Error> outcome =

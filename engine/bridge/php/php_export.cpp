@@ -9,17 +9,18 @@
 namespace Korvane {
 namespace {
 
-const TExpClass* scriptClassOf(IObject& object)
+// The class of the script object that the object shows, if any.
+const TExpClass* boundScriptClass(IObject& object)
 {
-    const tBinding binding = object.binding();
-    return binding ? binding.self->shape() : nullptr;
+    const tBinding binding = bindingOf(object);
+    return binding ? scriptClassOf(*binding.self) : nullptr;
 }
 
 // A script object in PHP's hands. Once its script has been released or reset, it has no members.
 class TScriptForPhp final : public php::IScriptObject {
 public:
     explicit TScriptForPhp(IObject& object)
-        : object(&object), scriptClass(scriptClassOf(object)), type(object.getClass())
+        : object(&object), scriptClass(boundScriptClass(object)), type(object.getClass())
     {}
 
     std::string className() const override { return std::string(toMultibyte(object->className())); }

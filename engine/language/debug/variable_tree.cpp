@@ -82,7 +82,7 @@ TDebugVariables listChildren(const TValue& value, Expansion expansion)
     if (value.isArray())
         return listElements(value.asArray());
     IObject* object = value.isObject() ? objectOf(value) : nullptr;
-    if (const tBinding binding = object ? object->binding() : tBinding())
+    if (const tBinding binding = object ? bindingOf(*object) : tBinding())
         return listMembers(*binding.self);
 
     if (expansion == Expansion::storedOnly)
@@ -109,7 +109,7 @@ void TDebugVariables::add(tDebugVariable variable)
 TDebugVariables listMembers(TObjectScript& object)
 {
     TDebugVariables members;
-    const TLayout& layout = object.shape()->layout();
+    const TLayout& layout = scriptClassOf(object)->layout();
     for (const uint32_t slot : layout.listVariables()) {
         // The name is copied unit by unit, because other threads may be running the class.
         if (const tVariable& variable = object.variables()[slot]; variable.isDeclared())

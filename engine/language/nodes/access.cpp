@@ -658,7 +658,7 @@ public:
     // In a method that was called through `base`, the object is seen as that base class.
     IObject* peekObject(tFrame& frame) const override
     {
-        return frame.callee.binding.view == frame.self().shape() ? &frame.self() : nullptr;
+        return frame.callee.binding.view == scriptClassOf(frame.self()) ? &frame.self() : nullptr;
     }
 
     // Assigning to `this` is allowed, and changes nothing.

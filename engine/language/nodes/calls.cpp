@@ -1,9 +1,9 @@
 #include "engine/language/nodes/calls.h"
 
-#include "engine/language/program/global_object.h"
 #include "engine/language/nodes/list.h"
 #include "engine/language/nodes/names.h"
 #include "engine/language/program/function_inline.h"
+#include "engine/language/program/global_object.h"
 
 #include <algorithm>
 
@@ -61,7 +61,7 @@ public:
     {
         const tMeaning* known = cache.find(object.view);
         const tMeaning meaning = known ? *known : learn(frame, *object.view, name);
-        return {meaning.function, meaning.global ? meaning.global->binding() : object};
+        return {meaning.function, meaning.global ? bindingOf(*meaning.global) : object};
     }
 
 private:
@@ -341,7 +341,7 @@ protected:
             method.builtIns[TValueType::object] ? nullptr : scriptObjectOf(object);
         if (!self)
             return {};
-        tCallee callee = cache.find(frame, self->binding(), method.name.name);
+        tCallee callee = cache.find(frame, bindingOf(*self), method.name.name);
         if (callee.function && callee.function->isPrivate() &&
             accessTo(object, frame, method.name.access).has(Access::outside)) {
             callee.function = nullptr;
@@ -439,11 +439,11 @@ public:
     TValue evaluate(tFrame& frame) const override
     {
         IClass* const type = owner->peekClass(frame);
-        TObjectScript* const statics = type ? type->staticBinding().self : nullptr;
+        TObjectScript* const statics = type ? bindingOf(type->staticBinding()).self : nullptr;
         if (statics) [[likely]] {
             // A private function is refused unless the access allows it, which the general way
             // asks.
-            const tCallee callee = cache.find(frame, statics->binding(), method.name.name);
+            const tCallee callee = cache.find(frame, bindingOf(*statics), method.name.name);
             if (callee.function && !callee.function->isPrivate()) [[likely]]
                 return arguments.passTo(callee, frame, method.name.position);
         }
@@ -478,7 +478,8 @@ public:
             context.raiseError(Error::creatingObject, position);
             return {};
         }
-        if (const TExpClass* own = object->shape(); own && own->script() == context.script.get())
+        if (const TExpClass* own = scriptClassOf(*object);
+            own && own->script() == context.script.get())
             own->initialize(context, static_cast<TObjectScript&>(*object), values, position);
         else
             context.adopt(object->scope().run(values, {&context, {}}), position);

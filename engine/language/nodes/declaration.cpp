@@ -26,7 +26,7 @@ void declareEnumMembers(TObjectScript& object, const TValue& members, TFlags<Mem
     const TFlags<MemberFlag> flags = (enumFlags & MemberFlag::isPrivate) | MemberFlag::declared |
                                      MemberFlag::constant | MemberFlag::hasValue;
     for (const auto& [value, name] : members.asArray()) {
-        if (const auto slot = object.shape()->layout().find(name, TLayout::Kind::enumMember))
+        if (const auto slot = scriptClassOf(object)->layout().find(name, TLayout::Kind::enumMember))
             object.variables()[*slot] = {value, flags};
     }
 }

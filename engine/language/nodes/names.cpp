@@ -22,7 +22,7 @@ bool mayDeclare(const TExpClass& type, std::u16string_view name)
 bool mayBeGlobal(const TScript& script, std::u16string_view name)
 {
     const auto isIn = [&](const TClassPointer& used) {
-        const TExpClass* inScript = used->staticBinding().view;
+        const TExpClass* inScript = bindingOf(used->staticBinding()).view;
         if (inScript)
             return mayDeclare(*inScript, name);
         // What a foreign class lists need not be all that it answers to.
@@ -44,14 +44,14 @@ TValue* TBareName::findStatic(tFrame& frame, const tMeaning& meaning, TFlags<Mem
 
 TBareName::tMeaning TBareName::learn(TScript& script, TObjectScript& self) const
 {
-    const TExpClass& type = *self.shape();
+    const TExpClass& type = *scriptClassOf(self);
     tMeaning meaning = {.slot = slotOf(type, name), .generation = script.generation()};
     if (type.foreignBase() || type.layout().find(name, TLayout::Kind::enumMember))
         return meaning;
 
     if (meaning.slot != noSlot) {
         if (!mayBeGlobal(script, name))
-            meaning.statics = self.getClass()->staticBinding().self;
+            meaning.statics = bindingOf(self.getClass()->staticBinding()).self;
     } else if (mayBeGlobal(script, name)) {
         meaning.owner = &script.globalObject();
         meaning.slot = slotOf(script.globalClass(), name);
@@ -63,7 +63,7 @@ TBareName::tMeaning TBareName::learn(TScript& script, TObjectScript& self) const
 
 TLookup TBareName::lookUp(tFrame& frame) const
 {
-    const TExpClass& type = *frame.self().shape();
+    const TExpClass& type = *scriptClassOf(frame.self());
     if (TScript* script = type.script(); script == frame.context.script.get()) {
         const tMeaning* known = cache.find(&type);
         if (!known || known->generation != script->generation())
@@ -77,7 +77,7 @@ TLookup TBareName::lookUp(tFrame& frame) const
 
 IClass* TBareName::namedClass(tFrame& frame) const
 {
-    const tMeaning* known = cache.find(frame.self().shape());
+    const tMeaning* known = cache.find(scriptClassOf(frame.self()));
     if (known && known->type && known->generation == frame.context.script->generation())
         return known->type;
     return nullptr;
@@ -152,7 +152,7 @@ TLookup TMemberName::lookUp(tFrame& frame, const TValue& owner) const
 {
     IObject* object = objectOf(owner);
     const TObjectScript* holder = scriptObjectOf(object);
-    const TExpClass* type = holder ? holder->shape() : nullptr;
+    const TExpClass* type = holder ? scriptClassOf(*holder) : nullptr;
     if (type && type->script() == frame.context.script.get() && !builtIns[TValueType::object] &&
         !cache.find(type)) {
         cache.add(type, slotOf(*type, name));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/language/runtime/inline_cache.h"
 #include "engine/language/program/lookup.h"
+#include "engine/language/runtime/inline_cache.h"
 #include "engine/object/model/value_members.h"
 
 // The kinds of name that stand for a variable. Each has two ways to it. readable() and writable()
@@ -14,9 +14,9 @@ inline constexpr uint32_t noSlot = UINT32_MAX;
 // The script object that holds the object's members, if it is as sure to stay alive as that one.
 inline TObjectScript* scriptObjectOf(IObject* object)
 {
-    if (!object || object->shape())
+    if (!object || scriptClassOf(*object))
         return static_cast<TObjectScript*>(object);
-    return object->isClassObject() ? object->binding().self : nullptr;
+    return object->isClassObject() ? bindingOf(*object).self : nullptr;
 }
 
 // How far a bare name stands from the global object.
@@ -36,7 +36,7 @@ public:
     // The same where that takes no call, else null.
     const TValue* readableAtOnce(tFrame& frame) const
     {
-        const tMeaning* meaning = cache.find(frame.self().shape());
+        const tMeaning* meaning = cache.find(scriptClassOf(frame.self()));
         if (!meaning || meaning->slot == noSlot) [[unlikely]]
             return nullptr;
         const tVariable& variable =
@@ -72,7 +72,7 @@ private:
     TValue* find(tFrame& frame, TFlags<MemberFlag> obstacles) const
     {
         TObjectScript& self = frame.self();
-        const tMeaning* meaning = cache.find(self.shape());
+        const tMeaning* meaning = cache.find(scriptClassOf(self));
         if (!meaning || meaning->slot == noSlot) [[unlikely]]
             return nullptr;
         tVariable& variable = (meaning->owner ? *meaning->owner : self).variables()[meaning->slot];
@@ -184,7 +184,7 @@ private:
     TValue* find(tFrame& frame, IObject* object, TFlags<MemberFlag> obstacles) const
     {
         TObjectScript* holder = scriptObjectOf(object);
-        const uint32_t* slot = holder ? cache.find(holder->shape()) : nullptr;
+        const uint32_t* slot = holder ? cache.find(scriptClassOf(*holder)) : nullptr;
         if (!slot || *slot == noSlot)
             return nullptr;
         if (object != &frame.self())

@@ -29,6 +29,11 @@ TExpClass::TExpClass(TScript& script, TString name, const tSourcePos& position)
 
 TExpClass::~TExpClass() = default;
 
+tBoundObject TExpClass::staticBinding()
+{
+    return {classObject, this};
+}
+
 bool TExpClass::setBaseClass(IClass& newBase)
 {
     const auto* inScript = dynamic_cast<const TExpClass*>(&newBase);

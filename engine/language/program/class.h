@@ -39,7 +39,9 @@ public:
     IClass* findSubClass(std::u16string_view name) override;
     IClass* baseClass() override { return base.get(); }
     IScope* staticScope() override;
-    tBinding staticBinding() override { return {classObject, this}; }
+    tBoundObject staticBinding() override;
+    // The object that holds the static variables.
+    TObjectScript* staticObject() const { return classObject; }
     std::vector<tMemberDecl> ownMethods() override;
     std::vector<tMember> ownProperties() override;
     std::optional<tMemberDecl> findMethod(std::u16string_view name) override;
@@ -112,5 +114,11 @@ private:
     // By the very text of their names. A later function of a name never wins over the first.
     TInlineCache<const TExpFunction*, TString> calledByName;
 };
+
+// The class that a script object was made from, and null for every other object.
+inline const TExpClass* scriptClassOf(const IObject& object)
+{
+    return static_cast<const TExpClass*>(object.scriptClass());
+}
 
 } // namespace Korvane

@@ -1,7 +1,7 @@
 #include "engine/language/program/function.h"
 
-#include "engine/language/program/global_object.h"
 #include "engine/language/program/function_inline.h"
+#include "engine/language/program/global_object.h"
 #include "engine/language/program/script.h"
 
 namespace Korvane {
@@ -100,7 +100,7 @@ TValue TExpFunction::fireEvent(tCallContext& context, tBinding source, const TVa
 {
     TValue result;
     // An object that is seen through `base` has no events.
-    if (source.view == source.self->shape() && context.admits(0, position)) {
+    if (source.view == scriptClassOf(*source.self) && context.admits(0, position)) {
         const tCaller caller = {&context, Access::probe};
         context.adopt(source.self->eventTarget().fire(listing.name, arguments, result, caller),
                       position);

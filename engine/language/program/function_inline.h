@@ -4,9 +4,10 @@
 // script's function is one frame of the machine's stack, not two.
 
 #include "engine/core/scope_guard.h"
-#include "engine/language/program/script_object.h"
 #include "engine/language/program/function.h"
+#include "engine/language/program/global_object.h"
 #include "engine/language/program/script.h"
+#include "engine/language/program/script_object.h"
 
 namespace Korvane {
 
@@ -136,9 +137,9 @@ TExpFunction::findHandler(const TScript& script, const TExpClass& ownerClass,
 
     const tBinding source = callee.binding;
     IObject* const receiver = source.self->eventTarget().owner.get();
-    const TExpClass* ownerClass = receiver ? receiver->shape() : nullptr;
+    const TExpClass* ownerClass = receiver ? scriptClassOf(*receiver) : nullptr;
     const tHandler* handler =
-        ownerClass && source.view == source.self->shape()
+        ownerClass && source.view == scriptClassOf(*source.self)
             ? callee.function->findHandler(*context.script, *ownerClass,
                                            source.self->eventTarget().memberName)
             : nullptr;
@@ -158,7 +159,7 @@ TExpFunction::findHandler(const TScript& script, const TExpClass& ownerClass,
     // The handler may release the object that it runs for.
     const TObjectPointer held = receivingObject.holdFor(context.script.get());
     TObjectScript& owner = handler->isGlobal ? context.script->globalObject() : receivingObject;
-    target = {&function, owner.binding()};
+    target = {&function, bindingOf(owner)};
     return function.runPushed(frame, nowhere);
 }
 

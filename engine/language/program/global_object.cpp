@@ -29,7 +29,7 @@ IClass* findFromInside(IClass& contextClass, std::u16string_view name)
 IClass* resolveClassPath(std::u16string_view path, IClass* contextClass, IGlobal& global)
 {
     IClass* found = global.object().getClass();
-    if (contextClass == found || contextClass == global.object().shape())
+    if (contextClass == found || contextClass == scriptClassOf(global.object()))
         contextClass = nullptr;
     while (found && !path.empty()) {
         const std::u16string_view part = takePart(path, u'.');
@@ -145,7 +145,7 @@ std::shared_ptr<IDebugger> TObjectScriptGlobal::debugger() const
 
 tErrorInfo TObjectScriptGlobal::run(const TValue& arguments, tCaller caller)
 {
-    return enterScript(binding(), caller.context, [&](tCallContext& context) {
+    return enterScript(bindingOf(*this), caller.context, [&](tCallContext& context) {
         const TAbortableRun abortable(*this, context.thread);
         const TExpClass& type = topLevel();
         const tSourcePos nowhere;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/io/script_lock.h"
-#include "engine/language/program/script_object.h"
 #include "engine/language/program/script.h"
+#include "engine/language/program/script_object.h"
 
 #include <mutex>
 
@@ -61,7 +61,7 @@ private:
     TObjectPointer createInstance(const TValue& arguments, const tEventTarget& target) override;
     IClass* findSubClass(std::u16string_view name) override;
     IScope* staticScope() override { return this; }
-    tBinding staticBinding() override { return binding(); }
+    tBoundObject staticBinding() override { return binding(); }
     std::vector<tMemberDecl> ownMethods() override { return topLevel().ownMethods(); }
     std::vector<tMember> ownProperties() override { return topLevel().ownProperties(); }
     std::optional<tMemberDecl> findMethod(std::u16string_view name) override;

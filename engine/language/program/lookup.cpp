@@ -1,8 +1,8 @@
 #include "engine/language/program/lookup.h"
 
+#include "engine/language/program/entry.h"
 #include "engine/language/program/global_object.h"
 #include "engine/language/program/proxies.h"
-#include "engine/language/program/entry.h"
 
 namespace Korvane {
 namespace {
@@ -12,7 +12,7 @@ using Kind = TExpFunction::Kind;
 std::optional<uint32_t> findDeclared(TObjectScript& object, std::u16string_view name,
                                      TLayout::Kind kind)
 {
-    const std::optional<uint32_t> slot = object.shape()->layout().find(name, kind);
+    const std::optional<uint32_t> slot = scriptClassOf(object)->layout().find(name, kind);
     return slot && object.variables()[*slot].isDeclared() ? slot : std::nullopt;
 }
 
@@ -45,7 +45,7 @@ TLookup::TLookup(tCallContext& context, const TString& name, const tSourcePos& p
 TLookup::TLookup(tCallContext& context, const TString& name, const tSourcePos& position,
                  IObject* object, TFlags<Access> access)
     : context(context), name(name), position(position), origin(object),
-      start(object ? stationOf(object->binding(), &object->scope(),
+      start(object ? stationOf(bindingOf(*object), &object->scope(),
                                object->isClassObject() ? access.with(Access::throughClass) : access)
                    : stationOf({}, nullptr, access)),
       classDistance(start.object ? start.object.view->depth() : 0)
@@ -70,7 +70,8 @@ std::optional<TLookup::tStation> TLookup::staticStation() const
     IScope* scope = type ? type->staticScope() : nullptr;
     if (!scope)
         return std::nullopt;
-    return stationOf(type->staticBinding(), scope, start.access.with(Access::membersOnly));
+    return stationOf(bindingOf(type->staticBinding()), scope,
+                     start.access.with(Access::membersOnly));
 }
 
 // Asks one station after the other, until one answers true.
@@ -99,7 +100,7 @@ bool TLookup::search(const tStation& first, Ask ask) const
     uint32_t distance = 0;
     if (TObjectScript& global = script.globalObject(); &self != &global) {
         distance = classDistance;
-        if (ask({global.binding(), nullptr, first.access, distance}))
+        if (ask({bindingOf(global), nullptr, first.access, distance}))
             return true;
     }
     for (size_t i = 0; i < script.usedClasses().size(); ++i) {
@@ -107,8 +108,8 @@ bool TLookup::search(const tStation& first, Ask ask) const
         IScope* scope = used.staticScope();
         if (!scope)
             continue;
-        tStation station =
-            stationOf(used.staticBinding(), scope, first.access.with(Access::throughClass));
+        tStation station = stationOf(bindingOf(used.staticBinding()), scope,
+                                     first.access.with(Access::throughClass));
         station.distance = distance + 1;
         if (ask(station))
             return true;
@@ -264,13 +265,13 @@ bool TLookup::runsAccessorOf(const TObjectScript& object, uint32_t slot) const
         return false;
     const Kind kind = frame->callee.function->kind();
     return (kind == Kind::getter || kind == Kind::setter) &&
-           object.shape()->findAccessor(slot, kind) == frame->callee.function;
+           scriptClassOf(object)->findAccessor(slot, kind) == frame->callee.function;
 }
 
 TValue TLookup::callAccessor(tBinding object, uint32_t slot, Kind kind,
                              std::initializer_list<TValue> arguments) const
 {
-    const TExpFunction* accessor = object.self->shape()->findAccessor(slot, kind);
+    const TExpFunction* accessor = scriptClassOf(*object.self)->findAccessor(slot, kind);
     if (!accessor)
         return {};
     return invoke(object, [&](tCallContext& own) {

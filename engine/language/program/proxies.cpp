@@ -86,19 +86,19 @@ bool TObjectProxy::isClassObject() const
 
 tReading TObjectScope::getProperty(const TString& name, const TValue& index, tCaller caller)
 {
-    return getScriptProperty(binding(), name, index, caller);
+    return getScriptProperty(bindingOf(*this), name, index, caller);
 }
 
 Error TObjectScope::setProperty(const TString& name, const TValue& value, const TValue& index,
                                 tCaller caller)
 {
-    return setScriptProperty(binding(), name, value, index, caller);
+    return setScriptProperty(bindingOf(*this), name, value, index, caller);
 }
 
 tErrorInfo TObjectScope::call(const TString& name, const TValue& arguments, TValue& result,
                               tCaller caller)
 {
-    return callScriptMethod(binding(), name, arguments, result, caller);
+    return callScriptMethod(bindingOf(*this), name, arguments, result, caller);
 }
 
 // A link to a link leads straight to the object, or a long chain of them would overflow the stack.

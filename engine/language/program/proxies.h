@@ -18,7 +18,7 @@ public:
     IClass* getClass() override { return type.get(); }
     TString dump() override { return {}; }
     bool isClassObject() const override { return true; }
-    tBinding binding() override { return type->staticBinding(); }
+    tBoundObject binding() override { return type->staticBinding(); }
 
 private:
     const TClassPointer type;
@@ -49,7 +49,7 @@ public:
     TObjectScope(TObjectScript& object, const TExpClass* view) : object(&object), view(view) {}
 
     IScope& scope() override { return view ? *this : object->foreignBase()->scope(); }
-    tBinding binding() override { return {view ? object.get() : nullptr, view}; }
+    tBoundObject binding() override { return {view ? object.get() : nullptr, view}; }
 
 private:
     TObjectPointer shown() const override { return object; }
@@ -70,7 +70,7 @@ public:
 
     // It outlasts the object, as a variable that is declared with the class knows it by this name.
     TString className() const override { return targetClass; }
-    tBinding binding() override { return target ? target->binding() : tBinding(); }
+    tBoundObject binding() override { return target ? target->binding() : tBoundObject(); }
 
 private:
     TObjectPointer shown() const override { return target.get(); }

@@ -12,7 +12,7 @@ TObjectScript::TObjectScript(std::shared_ptr<TExpClass> type, const tEventTarget
 
 void TObjectScript::setClass(std::shared_ptr<TExpClass> type)
 {
-    scriptClass = type.get();
+    ownScriptClass = type.get();
     ownClass = std::move(type);
 }
 
@@ -50,8 +50,8 @@ bool TObjectScript::callOperator(Operator code, const TValue& argument, TValue& 
     // An operator is called as if by the host, and so is refused if it is private.
     if (method->isPrivate())
         return !call(operatorMethodName(code), argument, answer);
-    return !enterScript(binding(), nullptr, [&](tCallContext& context) {
-        answer = TExpFunction::call(context, {method, binding()}, argument, tSourcePos());
+    return !enterScript(bindingOf(*this), nullptr, [&](tCallContext& context) {
+        answer = TExpFunction::call(context, {method, bindingOf(*this)}, argument, tSourcePos());
     });
 }
 
@@ -64,24 +64,24 @@ TString TObjectScript::dump()
 
 tReading TObjectScript::getProperty(const TString& name, const TValue& index, tCaller caller)
 {
-    return getScriptProperty(binding(), name, index, caller);
+    return getScriptProperty(bindingOf(*this), name, index, caller);
 }
 
 Error TObjectScript::setProperty(const TString& name, const TValue& value, const TValue& index,
                                  tCaller caller)
 {
-    return setScriptProperty(binding(), name, value, index, caller);
+    return setScriptProperty(bindingOf(*this), name, value, index, caller);
 }
 
 tErrorInfo TObjectScript::call(const TString& name, const TValue& arguments, TValue& result,
                                tCaller caller)
 {
-    return callScriptMethod(binding(), name, arguments, result, caller);
+    return callScriptMethod(bindingOf(*this), name, arguments, result, caller);
 }
 
 tErrorInfo TObjectScript::run(const TValue& arguments, tCaller caller)
 {
-    return enterScript(binding(), caller.context, [&](tCallContext& context) {
+    return enterScript(bindingOf(*this), caller.context, [&](tCallContext& context) {
         table.clear();
         ownClass->initialize(context, *this, arguments, tSourcePos());
     });

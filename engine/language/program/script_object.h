@@ -20,7 +20,7 @@ public:
     IScope& scope() final { return *this; }
     IClass* getClass() override { return ownClass.get(); }
     TString dump() override;
-    tBinding binding() final { return {this, shape()}; }
+    tBoundObject binding() final { return {this, scriptClass()}; }
 
     tReading getProperty(const TString& name, const TValue& index, tCaller caller = {}) override;
     Error setProperty(const TString& name, const TValue& value, const TValue& index,
@@ -39,8 +39,7 @@ public:
     // of a script need none, and are left alone because its worker threads use them too.
     TObjectPointer holdFor(const TScript* user)
     {
-        const bool isResident =
-            ownClass->script() == user && ownClass->staticBinding().self == this;
+        const bool isResident = ownClass->script() == user && ownClass->staticObject() == this;
         return isResident ? nullptr : this;
     }
 
@@ -57,5 +56,24 @@ private:
     std::shared_ptr<TExpClass> ownClass;
     TObjectPointer foreign;
 };
+
+// An object and a class are the first bases of a script object and its class, so that the
+// language's types are the object layer's without a step.
+inline tBinding bindingOf(const tBoundObject& bound)
+{
+    return {static_cast<TObjectScript*>(bound.self), static_cast<const TExpClass*>(bound.view)};
+}
+
+// The script object whose members the object shows, if any.
+inline tBinding bindingOf(IObject& object)
+{
+    return bindingOf(object.binding());
+}
+
+// A script object shows its own, and is known to without a call.
+inline tBinding bindingOf(TObjectScript& object)
+{
+    return {&object, scriptClassOf(object)};
+}
 
 } // namespace Korvane

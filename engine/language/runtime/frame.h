@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/language/runtime/binding.h"
 #include "engine/language/runtime/call_context.h"
 
 #include <cstddef>

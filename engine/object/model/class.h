@@ -24,7 +24,7 @@ public:
     // Where the static members live, if there are any.
     virtual IScope* staticScope() { return nullptr; }
     // The script object that holds the static members of a script class.
-    virtual tBinding staticBinding() { return {}; }
+    virtual tBoundObject staticBinding() { return {}; }
 
     // What this class adds to its base class, in the order of their names.
     virtual std::vector<tMemberDecl> ownMethods() { return {}; }

@@ -6,16 +6,17 @@
 namespace Korvane {
 
 class IClass;
-class TExpClass;
-class TObjectScript;
+class IObject;
 
-// A script object as some object shows it: itself, a link to it, its class's name or `base`.
-struct tBinding {
+// A script object as some object shows it: itself, a link to it, its class's name or `base`. The
+// language makes script objects and their classes; to every other part they are an object and a
+// class like any other.
+struct tBoundObject {
     explicit operator bool() const { return self != nullptr; }
 
-    TObjectScript* self = nullptr;
+    IObject* self = nullptr;
     // The object's class, or the base class through which it is seen.
-    const TExpClass* view = nullptr;
+    const IClass* view = nullptr;
 };
 
 // Whatever a script can hold as an object. Every object in a value of the engine is one.
@@ -34,15 +35,17 @@ public:
 
     // The script object whose members scope() shows, if any. It lets the evaluator go straight to
     // them.
-    virtual tBinding binding() { return {}; }
-    // The class of a script object and null for all others, without the cost of a virtual call.
-    const TExpClass* shape() const { return scriptClass; }
+    virtual tBoundObject binding() { return {}; }
+    // The class that a script object was made from, and null for every other object. The evaluator
+    // tells script objects by it, which costs a load where asking the object would cost a call.
+    const IClass* scriptClass() const { return ownScriptClass; }
 
 protected:
     // For classes whose operators are methods named by operatorMethodName().
     bool callOperatorMethod(Operator code, const TValue& argument, TValue& answer);
 
-    const TExpClass* scriptClass = nullptr;
+    // Set by script objects alone.
+    const IClass* ownScriptClass = nullptr;
 };
 
 using TObjectPointer = TUnknownPointerT<IObject>;

@@ -11,10 +11,11 @@ namespace {
 constexpr size_t maxMethods = TServedClass::firstPropertyId - TServedClass::firstMethodId;
 constexpr size_t maxProperties = UINT16_MAX;
 
-const TExpClass* scriptClassOf(IObject& object)
+// The class of the script object that the object shows, if any.
+const TExpClass* boundScriptClass(IObject& object)
 {
-    const tBinding binding = object.binding();
-    return binding ? binding.self->shape() : nullptr;
+    const tBinding binding = bindingOf(object);
+    return binding ? scriptClassOf(*binding.self) : nullptr;
 }
 
 template <typename Member>
@@ -51,7 +52,7 @@ DISPID findId(std::vector<Member>& members, DISPID firstId, size_t limit, std::u
 
 // The global object answers with a class that outlasts its script, so it is not asked.
 TServedClass::TServedClass(IObject& object)
-    : scriptClass(scriptClassOf(object)),
+    : scriptClass(boundScriptClass(object)),
       typeClass(scriptClass ? const_cast<TExpClass*>(scriptClass) : object.getClass())
 {}
 

@@ -6,6 +6,8 @@
 
 namespace Korvane {
 
+class TExpClass;
+
 // The class of an object that we serve, with its members numbered for COM: method i has the DISPID
 // 0x10 + i and property i has 0x1000 + i. A number stays the same for as long as this object lives,
 // also while the class of a script's top level grows.
