@@ -52,22 +52,29 @@ guestMayInclude() {
     esac
 }
 
+# mayInclude FILE PATH
+# Whether a file of the engine, a plugin or an example may include the path.
+mayInclude() {
+    local file=$1 path=$2 layer stage fileLayer fileStage
+    if [[ $file == plugins/* || $file == examples/* ]]; then
+        guestMayInclude "$file" "$path"
+        return
+    fi
+    layerOf "$file"
+    fileLayer=$layer fileStage=$stage
+    layerOf "$path"
+    ((layer < fileLayer || (layer == fileLayer && stage <= fileStage)))
+}
+
 # Names every include in the engine, the plugins and the examples that points against that order.
 checkIncludes() {
-    local file line path fileLayer fileStage layer stage failed=0
+    local file line path failed=0
     while IFS=: read -r file line; do
         path=${line#*\"}
         path=${path%\"*}
         # The public headers name one another as their users find them, side by side.
         [[ $path == */* ]] || path=${file%/*}/$path
-        if [[ $file == plugins/* || $file == examples/* ]]; then
-            guestMayInclude "$file" "$path" && continue
-        else
-            layerOf "$file"
-            fileLayer=$layer fileStage=$stage
-            layerOf "$path"
-            ((layer < fileLayer || (layer == fileLayer && stage <= fileStage))) && continue
-        fi
+        mayInclude "$file" "$path" && continue
         say "$file includes $path against the order of the layers"
         failed=1
     done < <(grep -rE '^#include "' --include='*.h' --include='*.c' --include='*.cpp' \
