@@ -202,12 +202,6 @@ private:
     const TArguments arguments;
 };
 
-// Whether a value of some type has a built-in method of the entries' name.
-bool anyHasBuiltIn(const tEntriesByType<tValueMethodEntry>& builtIns)
-{
-    return std::ranges::any_of(builtIns.entries, std::identity());
-}
-
 // The general way to call a method of any value.
 class TMethod {
 public:
@@ -215,7 +209,7 @@ public:
         : name(std::move(name)), builtIns(findValueMethod(this->name.name)), dot(dot)
     {}
 
-    bool isBuiltIn() const { return anyHasBuiltIn(builtIns); }
+    bool isBuiltIn() const { return builtIns.anyType(); }
 
     bool mayChangeOwner() const
     {
@@ -531,7 +525,7 @@ TExpTermPointer makeMethodCall(const tSourcePos& position, TExpTermPointer owner
 TExpTermPointer makeClassCall(const tSourcePos& position, TExpTermPointer owner, tMethodName name,
                               TArguments arguments, bool argumentsHaveEffects)
 {
-    if (anyHasBuiltIn(findValueMethod(name.name))) {
+    if (findValueMethod(name.name).anyType()) {
         return makeMethodCall(position, std::move(owner), std::move(name), std::move(arguments),
                               argumentsHaveEffects);
     }
@@ -547,7 +541,7 @@ TExpTermPointer makeLocalMethodCall(const tSourcePos& position, TExpTermPointer 
                                                      std::move(name), std::move(arguments));
     }
     // Any other built-in method is called on the value the general way.
-    if (anyHasBuiltIn(findValueMethod(name.name))) {
+    if (findValueMethod(name.name).anyType()) {
         return makeMethodCall(position, std::move(owner), std::move(name), std::move(arguments),
                               false);
     }

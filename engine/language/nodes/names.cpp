@@ -142,7 +142,7 @@ Error TOuterName::write(tFrame& frame, const TValue& value, const TValue& index)
 
 TMemberName::TMemberName(TString name, const tSourcePos& position, TFlags<Access> access)
     : position(position), name(std::move(name)), builtIns(findValueProperty(this->name)),
-      access(access), hasBuiltIn(std::ranges::any_of(builtIns.entries, std::identity())),
+      access(access), hasBuiltIn(builtIns.anyType()),
       hasBuiltInSetter(std::ranges::any_of(builtIns.entries, [](const tValuePropertyEntry* entry) {
           return entry && entry->setter;
       }))

@@ -2,7 +2,9 @@
 
 #include "engine/object/model/class.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 
 namespace Korvane {
 
@@ -49,6 +51,8 @@ struct tValueMethodEntry {
 template <typename Entry>
 struct tEntriesByType {
     const Entry* operator[](TValueType type) const { return entries[static_cast<size_t>(type)]; }
+    // Whether the values of some type have the member.
+    bool anyType() const { return std::ranges::any_of(entries, std::identity()); }
 
     std::array<const Entry*, static_cast<size_t>(TValueType::buffer) + 1> entries = {};
 };
