@@ -68,8 +68,7 @@ private:
 // a host's call no more than its loads and stores.
 [[gnu::always_inline]] inline TObjectHold::tLocked::tLocked(IObject& used)
 {
-    const TExpClass* type = scriptClassOf(used);
-    found = type ? tBinding{static_cast<TObjectScript*>(&used), type} : bindingOf(used);
+    found = bindingOf(used);
     const TScript* script = found ? found.view->script() : nullptr;
     if (!script)
         return;

@@ -9,13 +9,6 @@
 namespace Korvane {
 namespace {
 
-// The class of the script object that the object shows, if any.
-const TExpClass* boundScriptClass(IObject& object)
-{
-    const tBinding binding = bindingOf(object);
-    return binding ? scriptClassOf(*binding.self) : nullptr;
-}
-
 // A script object in PHP's hands. Once its script has been released or reset, it has no members.
 class TScriptForPhp final : public php::IScriptObject {
 public:

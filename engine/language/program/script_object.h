@@ -64,16 +64,26 @@ inline tBinding bindingOf(const tBoundObject& bound)
     return {static_cast<TObjectScript*>(bound.self), static_cast<const TExpClass*>(bound.view)};
 }
 
-// The script object whose members the object shows, if any.
+// The script object whose members the object shows, if any. A script object shows itself, which
+// needs no call to find out.
 inline tBinding bindingOf(IObject& object)
 {
+    if (const TExpClass* type = scriptClassOf(object))
+        return {static_cast<TObjectScript*>(&object), type};
     return bindingOf(object.binding());
 }
 
-// A script object shows its own, and is known to without a call.
+// An object known to be a script object needs not even the test.
 inline tBinding bindingOf(TObjectScript& object)
 {
     return {&object, scriptClassOf(object)};
+}
+
+// The class that the script object which the object shows was made from, if there is one.
+inline const TExpClass* boundScriptClass(IObject& object)
+{
+    const tBinding binding = bindingOf(object);
+    return binding ? scriptClassOf(*binding.self) : nullptr;
 }
 
 } // namespace Korvane

@@ -11,13 +11,6 @@ namespace {
 constexpr size_t maxMethods = TServedClass::firstPropertyId - TServedClass::firstMethodId;
 constexpr size_t maxProperties = UINT16_MAX;
 
-// The class of the script object that the object shows, if any.
-const TExpClass* boundScriptClass(IObject& object)
-{
-    const tBinding binding = bindingOf(object);
-    return binding ? scriptClassOf(*binding.self) : nullptr;
-}
-
 template <typename Member>
 std::vector<Member> atMost(size_t limit, std::vector<Member> members)
 {
