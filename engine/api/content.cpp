@@ -138,11 +138,8 @@ TContent TContent::ofBuffer(const TBuffer& bytes)
     return made;
 }
 
-// The host may hand the object to another context, or release it on any thread.
 TContent TContent::ofObject(IObject* object)
 {
-    if (object)
-        object->shareAcrossThreads();
     TContent made(kvlObject);
     made.record.data.object = toHandle(TObjectPointer(object).detach());
     return made;
@@ -233,8 +230,8 @@ TContent TContent::convert(const TValue& value, bool lend, size_t& elementsLeft)
         return plain(kvlFloat, value.asFloat());
     case TValueType::date:
         return plain(kvlDate, value.asDate().toFileTime());
-    // The host may release what it keeps on any thread, so it shares no count with the values of
-    // the script, whose counts belong to the thread that holds the script.
+    // The host releases what it keeps on any thread and without the engine's lock, so it shares
+    // no count with the values of the scripts.
     case TValueType::string:
         return lend ? borrowing(value.asString().c_str())
                     : ofText(kvlString, TString(value.asString().view()));

@@ -2,8 +2,8 @@
 
 #include "engine/api/handles.h"
 #include "engine/core/block_pool.h"
-#include "engine/core/io/script_lock.h"
-#include "engine/language/program/global_object.h"
+#include "engine/core/io/engine_lock.h"
+#include "engine/language/program/script_object.h"
 
 #include <atomic>
 #include <cstddef>
@@ -19,70 +19,26 @@ inline std::span<tContent> elementsOf(const tContent& array)
     return {elements, elements ? count : 0};
 }
 
-// An object that the host uses, with a reference of its own and, for an object of a script, the
-// lock of the script, which its workers share. The lock outlasts the reference, though that may be
-// the last and the script end with it.
+// An object that the host uses, with a reference of its own, under the engine's lock. The lock is
+// taken before anything of the object is read, since another thread may change or end it until
+// then, and given up after the reference, whose release may end the object.
 class [[nodiscard]] TObjectHold {
 public:
-    [[gnu::always_inline]] explicit TObjectHold(IObject& used) : locked(used), object(&used) {}
+    [[gnu::always_inline]] explicit TObjectHold(IObject& used)
+        : object(&used), found(bindingOf(used))
+    {}
     TObjectHold(const TObjectHold&) = delete;
     TObjectHold& operator=(const TObjectHold&) = delete;
-    // Whoever changes the count holds the lock, so the count tells whether this is the last.
-    [[gnu::always_inline]] ~TObjectHold()
-    {
-        if (locked.global && object->refCount() <= 1) [[unlikely]]
-            locked.keptLock = locked.global->codeLock();
-    }
 
     IObject& operator*() const { return *object; }
     // The script object behind the object, as found when the hold began: it stays the same.
-    tBinding binding() const { return locked.found; }
+    tBinding binding() const { return found; }
 
 private:
-    // The lock is taken before the object's count changes, and given up after, as the counts of a
-    // script's objects belong to the thread that holds it.
-    struct tLocked {
-        explicit tLocked(IObject& used);
-        tLocked(const tLocked&) = delete;
-        tLocked& operator=(const tLocked&) = delete;
-        ~tLocked()
-        {
-            if (held)
-                held->unlock();
-        }
-
-        tBinding found;
-        // Kept for all but a global object, which holds its lock itself.
-        std::shared_ptr<TScriptLock> keptLock;
-        // Null for an object of no script.
-        TScriptLock* held = nullptr;
-        const TObjectScriptGlobal* global = nullptr;
-    };
-
-    tLocked locked;
-    TObjectPointer object;
+    const std::lock_guard<TEngineLock> entered{TEngineLock::engine()};
+    const TObjectPointer object;
+    const tBinding found;
 };
-
-// The usual call of a host is one of the global object, which spares the count of the lock. A
-// script object, which is most that hosts use, is bound without asking it. Inline, the hold costs
-// a host's call no more than its loads and stores.
-[[gnu::always_inline]] inline TObjectHold::tLocked::tLocked(IObject& used)
-{
-    found = bindingOf(used);
-    const TScript* script = found ? found.view->script() : nullptr;
-    if (!script)
-        return;
-    if (&used == static_cast<const IObject*>(&script->globalObject())) {
-        // The global object holds its script's lock too, and found from there the lock comes
-        // without waiting for the loads that lead to the script.
-        global = static_cast<const TObjectScriptGlobal*>(&used);
-        held = global->codeLock().get();
-    } else {
-        keptLock = script->sharedLock();
-        held = keptLock.get();
-    }
-    held->lock();
-}
 
 // The value shares nothing that the record only borrows. Numbers and truth values, which most calls
 // of a host pass, are converted inline, an int with one test.

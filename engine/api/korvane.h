@@ -12,9 +12,12 @@
 //     KVL_ReleaseContent(&result);
 //     KVL_ReleaseContext(context);
 //
-// Threads: a context, and every object and record that came from it, is used by one thread at a
-// time. Different contexts may run side by side. Callbacks come on the thread that called the
-// engine. They may call it in turn, but have to return: no exception, no longjmp.
+// Threads: any thread may call, and calls take turns, also into different contexts, since the
+// engine has one lock that every call takes. A record belongs to whoever holds it. Callbacks come
+// with that lock held, on the thread that runs the code that raises them: the one that called the
+// engine, or the thread of a Server. They may call the engine in turn, but have to return: no
+// exception, no longjmp. A callback that waits for another thread to call the engine waits for
+// good.
 //
 // Ownership: a handle that a function answers is borrowed. To keep an object, put it in a record.
 //

@@ -76,14 +76,6 @@ void TUnknown::recycle()
     references = 0;
 }
 
-int32_t TUnknown::dropSharedReference(int32_t lowestCount) const
-{
-    const int32_t before = sharedCount()--;
-    if (before <= lowestCount)
-        expire();
-    return before;
-}
-
 void TUnknown::expire() const
 {
     references = 1;

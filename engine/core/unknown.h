@@ -110,8 +110,8 @@ private:
     TUnknownDelete** incoming = nullptr;
 };
 
-// The base of everything that is shared by counting references. A new object has none. The
-// observers are not guarded, nor as a rule is the count: an object belongs to one thread at a time.
+// The base of everything that is shared by counting references. A new object has none. Neither the
+// count nor the observers are guarded here: whoever changes them holds the engine's lock.
 class TUnknown {
 public:
     TUnknown() = default;
@@ -133,28 +133,15 @@ public:
     // False when the object leaves the operator to the rules for values.
     virtual bool callOperator(Operator code, const TValue& argument, TValue& answer);
 
-    int32_t refCount() const { return isThreadShared ? sharedCount().load() : references; }
+    int32_t refCount() const { return references; }
     // Answers the new count.
-    int32_t addRef() const
-    {
-        if (isThreadShared) [[unlikely]]
-            return ++sharedCount();
-        return ++references;
-    }
+    int32_t addRef() const { return ++references; }
 
     // Destroys the object when the count is 1 or 0. Answers the count before the call.
     int32_t release() const { return dropReference(1); }
     // Leaves the object alive when the count falls to 0, and destroys it only when it was 0
     // already. Answers the count before the call.
     int32_t unref() const { return dropReference(0); }
-
-    // From now on several threads may take and drop references. To be called before a second one
-    // learns of the object.
-    void shareAcrossThreads()
-    {
-        if (!isThreadShared)
-            isThreadShared = true;
-    }
 
     // The observer stops watching whatever it watched before.
     void link(TUnknownDelete& observer);
@@ -171,8 +158,6 @@ protected:
 private:
     int32_t dropReference(int32_t lowestCount) const
     {
-        if (isThreadShared) [[unlikely]]
-            return dropSharedReference(lowestCount);
         const int32_t before = references;
         if (before > lowestCount)
             --references;
@@ -181,13 +166,10 @@ private:
         return before;
     }
 
-    std::atomic_ref<int32_t> sharedCount() const { return std::atomic_ref(references); }
-    int32_t dropSharedReference(int32_t lowestCount) const;
     void expire() const;
 
     TUnknownDelete* firstObserver = nullptr;
     mutable int32_t references = 0;
-    bool isThreadShared = false;
 };
 
 // Points at a TUnknown without keeping it alive, and turns null when the object goes away.

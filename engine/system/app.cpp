@@ -1,6 +1,6 @@
 #include "engine/system/app.h"
 
-#include "engine/core/io/script_lock.h"
+#include "engine/core/io/engine_lock.h"
 #include "engine/core/scope_guard.h"
 #include "engine/system/io/stream.h"
 #include "engine/system/native/console.h"
@@ -21,7 +21,7 @@ void writeLog(const TValue& arguments)
 
 TString getString()
 {
-    return withoutScriptLocks([] { return console().getString(); });
+    return withoutEngineLock([] { return console().getString(); });
 }
 
 tReading cmdLine(const TValue& index)
@@ -48,7 +48,6 @@ TSysStream& makeStdStream()
 {
     static TImmortal<TSysStream> stream;
     static const TScopeExit atUnload([] { stream->close(); });
-    stream->shareAcrossThreads();
     stream->addRef();
     const auto [input, output] = console().stdHandles();
     stream->borrow(input, output);

@@ -81,14 +81,10 @@ bool TSysServer::startWorker(const TString& functionName, const TValue& argument
     resultTimer = static_cast<TSysTimer*>(timer.get());
     resultTimer->setSingleShot(true);
 
-    // The function runs under the lock of its own script, and of the caller's if it has none.
     TScript* callerScript = caller.context ? caller.context->script.get() : nullptr;
     const tBinding callee = bindingOf(*callObject);
     TScript* calleeScript = callee ? callee.view->script() : nullptr;
-    TScript* lockedScript = calleeScript ? calleeScript : callerScript;
-    worker = std::make_shared<TServerWorker>(*callObject, functionName, arguments, *resultTimer,
-                                             lockedScript ? lockedScript->sharedLock()
-                                                          : std::make_shared<TScriptLock>());
+    worker = std::make_shared<TServerWorker>(*callObject, functionName, arguments, *resultTimer);
     worker->setSingleCall(singleCall);
 
     // A script must not lose its variables while the function runs in it.

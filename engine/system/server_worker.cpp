@@ -1,54 +1,15 @@
 #include "engine/system/server_worker.h"
 
 #include "engine/core/scope_guard.h"
-#include "engine/core/value/nesting.h"
 #include "engine/language/runtime/call_context.h"
 
 namespace Korvane {
-namespace {
-
-TValue forOtherThread(TValue value);
-
-TArray forOtherThread(const TArray& array)
-{
-    TArray copy;
-    copy.reserve(array.count());
-    for (const tArrayElement& element : array)
-        copy.append(forOtherThread(element.value), element.name.view());
-    if (const TValue* defaultElement = array.defaultElement())
-        copy.setDefaultElement(forOtherThread(*defaultElement));
-    copy.setFlags(array.flags());
-    return copy;
-}
-
-// An equal value that shares no unguarded count with any other, such as that of a literal.
-TValue forOtherThread(TValue value)
-{
-    if (value.isString()) {
-        value.asString() = value.asString().view();
-    } else if (value.isBuffer()) {
-        value.asBuffer() = value.asBuffer().left();
-    } else if (value.hasObject()) {
-        value.asObject()->shareAcrossThreads();
-    } else if (value.isArray()) {
-        const TNesting nesting = TNesting::ofArrays();
-        if (!nesting)
-            return {};
-        value.asArray() = forOtherThread(value.asArray());
-    }
-    return value;
-}
-
-} // namespace
 
 TServerWorker::TServerWorker(IObject& callObject, std::u16string_view functionName,
-                             const TValue& arguments, TSysTimer& resultTimer,
-                             std::shared_ptr<TScriptLock> codeLock)
-    : codeLock(std::move(codeLock)), callObject(&callObject), functionName(functionName),
-      arguments(forOtherThread(arguments)), resultTimer(resultTimer)
-{
-    callObject.shareAcrossThreads();
-}
+                             const TValue& arguments, TSysTimer& resultTimer)
+    : callObject(&callObject), functionName(functionName), arguments(arguments),
+      resultTimer(resultTimer)
+{}
 
 bool TServerWorker::launch()
 {
@@ -72,8 +33,8 @@ void TServerWorker::halt()
             threadState->interruption = Error::stopped;
     }
     roomMade.notify_all();
-    // The thread cannot end while this one keeps it out of the script.
-    withoutScriptLocks([this] { stop(); });
+    // The thread cannot end while this one keeps it out of the engine.
+    withoutEngineLock([this] { stop(); });
 }
 
 std::optional<TValue> TServerWorker::popResult()
@@ -91,14 +52,12 @@ std::optional<TValue> TServerWorker::popResult()
 void TServerWorker::run(void*)
 {
     std::shared_ptr<TServerWorker> keptAlive = std::move(handedOver);
-    const std::shared_ptr<TScriptLock> lock = codeLock;
     const TScopeExit atEnd([&] {
         publish(nullptr);
         running = false;
         TSysTimer::expectActivations(false);
-        // Where this is the last reference, the call object may go with it, and its values are
-        // those of its script.
-        const std::lock_guard held(*lock);
+        // Where this is the last reference, the call object may go with it.
+        const std::lock_guard entered(TEngineLock::engine());
         keptAlive.reset();
     });
     running = true;
@@ -115,11 +74,11 @@ bool TServerWorker::publish(tThreadState* state)
 
 bool TServerWorker::callOnce()
 {
-    const std::lock_guard held(*codeLock);
+    const std::lock_guard entered(TEngineLock::engine());
     TValue result;
     if (callObject->scope().call(functionName, arguments, result))
         return false;
-    return pushResult(forOtherThread(std::move(result)));
+    return pushResult(std::move(result));
 }
 
 bool TServerWorker::pushResult(TValue result)
@@ -127,9 +86,10 @@ bool TServerWorker::pushResult(TValue result)
     std::unique_lock lock(queueLock);
     const auto mayGoOn = [this] { return halted || results.size() < maxQueued; };
     while (!mayGoOn()) {
-        // The tick that makes room needs the script, and the script comes back before the queue.
+        // The tick that makes room needs the engine, and the engine's lock comes back before the
+        // queue.
         lock.unlock();
-        withoutScriptLocks([&] {
+        withoutEngineLock([&] {
             std::unique_lock waiting(queueLock);
             roomMade.wait(waiting, mayGoOn);
         });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/io/script_lock.h"
+#include "engine/core/io/engine_lock.h"
 #include "engine/core/io/thread.h"
 #include "engine/language/runtime/script_worker.h"
 #include "engine/system/timer.h"
@@ -13,10 +13,9 @@ namespace Korvane {
 
 struct tThreadState;
 
-// The thread of a Server, and the queue of its results. Each call runs under the lock of the script
-// that it calls, so that the code and values of that script have one user at a time. The results
-// share no text, buffer or array with that script, and if the thread has to be left behind it
-// keeps all that it uses alive.
+// The thread of a Server, and the queue of its results. Each call runs under the engine's lock, as
+// the tick that hands the results over does, and if the thread has to be left behind it keeps all
+// that it uses alive.
 class TServerWorker final : public IScriptWorker,
                             public std::enable_shared_from_this<TServerWorker>,
                             private TThread {
@@ -26,7 +25,7 @@ public:
 
     // The timer is activated for each result, and has to last until halt().
     TServerWorker(IObject& callObject, std::u16string_view functionName, const TValue& arguments,
-                  TSysTimer& resultTimer, std::shared_ptr<TScriptLock> codeLock);
+                  TSysTimer& resultTimer);
     ~TServerWorker() override { stop(); }
 
     // False if the system refuses a thread.
@@ -45,7 +44,6 @@ private:
     bool pushResult(TValue result);
     bool publish(tThreadState* state);
 
-    const std::shared_ptr<TScriptLock> codeLock;
     const TObjectPointer callObject;
     const TString functionName;
     const TValue arguments;

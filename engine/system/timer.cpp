@@ -1,14 +1,12 @@
 #include "engine/system/timer.h"
 
-#include "engine/core/io/event.h"
-#include "engine/language/program/script.h"
+#include "engine/core/io/engine_lock.h"
 #include "engine/language/runtime/call_context.h"
 #include "engine/system/events.h"
 
 #include <algorithm>
 #include <atomic>
 #include <map>
-#include <set>
 
 namespace Korvane {
 namespace {
@@ -29,59 +27,22 @@ struct tTimerEntry {
     int32_t interval;
 };
 
-// A timer that has fallen due, and the lock under which its count may be touched.
-struct tDueTimer {
-    TSysTimer* timer;
-    std::shared_ptr<TScriptLock> lock;
-};
-
+// The active timers of all scripts. Like the timers themselves, it is used under the engine's lock.
 struct tTimerList {
-    // The timers stay pending until claim() or their end, whichever comes first.
-    std::vector<tDueTimer> advance(int32_t elapsedMs)
+    // What is due now, each with a reference for the tick, so that it fires even if a handler that
+    // runs before it stops or releases it.
+    std::vector<TUnknownPointerT<TSysTimer>> advance(int32_t elapsedMs)
     {
-        std::vector<tDueTimer> due;
-        const std::lock_guard lock(entriesLock);
+        std::vector<TUnknownPointerT<TSysTimer>> due;
         for (auto& [timer, entry] : entries) {
-            if (entry.advance(elapsedMs)) {
-                due.push_back({timer, timer->lockOfScript()});
-                pending.insert(timer);
-            }
+            if (entry.advance(elapsedMs))
+                due.emplace_back(timer);
         }
         return due;
     }
 
-    // The timer with a reference for the caller, unless it has ended since it fell due. The caller
-    // holds the timer's script lock, so that nothing else changes its count meanwhile.
-    TUnknownPointerT<TSysTimer> claim(TSysTimer* timer)
+    int32_t timeToNext() const
     {
-        const std::lock_guard lock(entriesLock);
-        const auto found = pending.find(timer);
-        if (found == pending.end())
-            return nullptr;
-        pending.erase(found);
-        return timer;
-    }
-
-    // A timer whose script is busy on another thread is due again at the next tick.
-    void postpone(TSysTimer* timer)
-    {
-        const std::lock_guard lock(entriesLock);
-        if (const auto found = pending.find(timer); found != pending.end())
-            pending.erase(found);
-        if (const auto entry = entries.find(timer); entry != entries.end())
-            entry->second.remaining = 0;
-    }
-
-    void forget(TSysTimer* timer)
-    {
-        const std::lock_guard lock(entriesLock);
-        entries.erase(timer);
-        pending.erase(timer);
-    }
-
-    int32_t timeToNext()
-    {
-        const std::lock_guard lock(entriesLock);
         if (entries.empty())
             return TSysTimer::noTimerActive;
         int32_t least = INT32_MAX;
@@ -91,25 +52,10 @@ struct tTimerList {
         return least == TSysTimer::noTimerActive ? 0 : least;
     }
 
-    // Held for a whole tick, so that the handlers of two threads never overlap.
-    tCriticalLock tickLock;
-    // Never held while a script runs: a handler may be waiting for a thread that needs it.
-    std::mutex entriesLock;
     std::map<TSysTimer*, tTimerEntry> entries;
-    // Due in a tick that runs, and not yet claimed. A tick within a handler may add one twice.
-    std::multiset<TSysTimer*> pending;
+    // Read by a tick beside the threads that count themselves here, without the lock.
     std::atomic<int32_t> activators = 0;
 };
-
-std::shared_ptr<TScriptLock> lockOfRunningScript()
-{
-    for (const tCallContext* context = tThreadState::current().innermost; context;
-         context = context->enclosing) {
-        if (context->script)
-            return context->script->sharedLock();
-    }
-    return nullptr;
-}
 
 tTimerList& timerList()
 {
@@ -136,44 +82,21 @@ TSystemClass& TSysTimer::systemClass()
     return *described;
 }
 
-TSysTimer::TSysTimer() : TObjectSystem(systemClass()), scriptLock(lockOfRunningScript()) {}
+TSysTimer::TSysTimer() : TObjectSystem(systemClass()) {}
 
 TSysTimer::~TSysTimer()
 {
-    timerList().forget(this);
+    timerList().entries.erase(this);
 }
 
+// A handler may yield the lock, and a tick on another thread may then run before this one ends:
+// each fires what its own time made due.
 int32_t TSysTimer::tick(int32_t elapsedMs)
 {
+    const std::lock_guard entered(TEngineLock::engine());
     tTimerList& list = timerList();
-    const tLockGuard ticking(list.tickLock);
-    // What is due is settled first: a timer that a handler stops or releases still fires. The
-    // scripts of the due timers stay locked until all have fired.
-    // The locks outlive the timers, which may be the last to hold them.
-    const std::vector<tDueTimer> due = list.advance(elapsedMs);
-    std::vector<std::unique_lock<TScriptLock>> locked;
-    std::vector<TUnknownPointerT<TSysTimer>> firing;
-    for (const auto& [timer, lock] : due) {
-        std::unique_lock<TScriptLock> held;
-        if (lock) {
-            held = std::unique_lock(*lock, std::try_to_lock);
-            if (!held) {
-                list.postpone(timer);
-                continue;
-            }
-        }
-        if (TUnknownPointerT<TSysTimer> claimed = list.claim(timer)) {
-            firing.push_back(std::move(claimed));
-            if (held)
-                locked.push_back(std::move(held));
-        }
-    }
-    for (const auto& timer : firing)
+    for (const TUnknownPointerT<TSysTimer>& timer : list.advance(elapsedMs))
         timer->fire();
-    // The references go while their scripts are still held, the locks in the opposite order.
-    firing.clear();
-    while (!locked.empty())
-        locked.pop_back();
     // Looked at first: a thread that has ended has activated its timer before.
     const bool mayActivate = list.activators.load() > 0;
     const int32_t next = list.timeToNext();
@@ -195,27 +118,21 @@ bool TSysTimer::setValue(const TValue& value)
 
 void TSysTimer::activate(bool on)
 {
-    tTimerList& list = timerList();
-    const std::lock_guard lock(list.entriesLock);
     if (on)
-        list.entries.try_emplace(this, interval, interval);
+        timerList().entries.try_emplace(this, interval, interval);
     else
-        list.entries.erase(this);
+        timerList().entries.erase(this);
 }
 
 bool TSysTimer::isActive()
 {
-    tTimerList& list = timerList();
-    const std::lock_guard lock(list.entriesLock);
-    return list.entries.contains(this);
+    return timerList().entries.contains(this);
 }
 
 void TSysTimer::setInterval(const TValue& value)
 {
     interval = value.toInt();
-    tTimerList& list = timerList();
-    const std::lock_guard lock(list.entriesLock);
-    if (const auto entry = list.entries.find(this); entry != list.entries.end())
+    if (const auto entry = timerList().entries.find(this); entry != timerList().entries.end())
         entry->second = {interval, interval};
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/core/io/script_lock.h"
 #include "engine/system/native/system_object.h"
 
 namespace Korvane {
@@ -15,7 +14,8 @@ public:
     static TSystemClass& systemClass();
 
     // Counts the time off every active timer, and fires those that are due, once each and on this
-    // thread. Answers the milliseconds until the next one is due.
+    // thread. Answers the milliseconds until the next one is due. It takes the engine's lock, and
+    // waits for it while another thread runs engine code.
     static int32_t tick(int32_t elapsedMs);
     // Told by a thread that may activate a timer at any moment, such as a Server's, when it starts
     // and when it has ended. Until then, the tick does not tell the host that no timer is active.
@@ -27,7 +27,6 @@ public:
     TValue getValue() override { return interval; }
     bool setValue(const TValue& value) override;
 
-    // Any thread may call this. It does not wait for the handlers of a tick.
     void activate(bool on);
     void setSingleShot(const TValue& value) { singleShot = value.toBool(); }
 
@@ -43,12 +42,6 @@ private:
 
     int32_t interval = 0;
     bool singleShot = false;
-    // That of the script whose code has made the timer; its handlers run under it. Null for a
-    // timer of the host's, which the host's thread alone uses.
-    const std::shared_ptr<TScriptLock> scriptLock;
-
-public:
-    const std::shared_ptr<TScriptLock>& lockOfScript() const { return scriptLock; }
 };
 
 } // namespace Korvane

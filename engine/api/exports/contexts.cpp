@@ -9,17 +9,14 @@ using namespace Korvane::KorvaneExternal;
 
 namespace {
 
-// The work answers whether it has succeeded, or nothing if it cannot fail. It holds the script's
-// lock, since a worker of the script may be running on another thread. The context lives until
+// The work answers whether it has succeeded, or nothing if it cannot fail. The context lives until
 // then, even if a callback releases it.
 int useContext(KVL_Context* handle, auto work)
 {
     tGlobal* used = fromHandle(handle);
     if (!used)
         return kvlNullArgument;
-    return guarded(kvlFailed, [&]() -> int {
-        const std::shared_ptr<TScriptLock> lock = used->global().codeLock();
-        const std::lock_guard held(*lock);
+    return locked(kvlFailed, [&]() -> int {
         const TUnknownPointerT<tGlobal> context = used;
         if constexpr (std::is_void_v<decltype(work(*context))>)
             work(*context);
@@ -44,9 +41,14 @@ KVL_Context* KVL_CreateContext()
     });
 }
 
+// A thread that waits to call the context's object is let in first: its call then holds the object,
+// as a callback's would, and ends as one does when its script ends under it.
 void KVL_ReleaseContext(KVL_Context* context)
 {
-    useContext(context, [](tGlobal& used) { used.close(); });
+    useContext(context, [](tGlobal& used) {
+        TEngineLock::engine().yieldToWaiters();
+        used.close();
+    });
 }
 
 int KVL_Compile(KVL_Context* context, const KVL_Char* text)
@@ -92,7 +94,7 @@ int KVL_SetClassAccessFilter(KVL_Context* context, const KVL_Char* filter)
 
 const KVL_Char* KVL_GetBuiltInClasses()
 {
-    return guarded(u"", [] {
+    return locked(u"", [] {
         engineStartup();
         return lastingText(TImportRegistry::instance().listClasses());
     });

@@ -141,28 +141,28 @@ KVL_Class* KVL_ObjectClass(KVL_Object* object)
 {
     if (!object)
         return nullptr;
-    return guarded(nullptr, [&] { return toClassHandle(fromHandle(object)->getClass()); });
+    return locked(nullptr, [&] { return toClassHandle(fromHandle(object)->getClass()); });
 }
 
 KVL_Class* KVL_GetSubClass(KVL_Class* outer, const KVL_Char* name)
 {
     if (!outer || !name)
         return nullptr;
-    return guarded(nullptr, [&] { return toClassHandle(fromHandle(outer)->findSubClass(name)); });
+    return locked(nullptr, [&] { return toClassHandle(fromHandle(outer)->findSubClass(name)); });
 }
 
 const KVL_Char* KVL_ClassName(KVL_Class* described)
 {
     if (!described)
         return nullptr;
-    return guarded(u"", [&] { return lastingText(fromHandle(described)->name()); });
+    return locked(u"", [&] { return lastingText(fromHandle(described)->name()); });
 }
 
 int KVL_IsFunction(KVL_Class* described, const KVL_Char* name)
 {
     if (!described || !name)
         return kvlNullArgument;
-    return guarded(kvlFailed, [&]() -> int {
+    return locked(kvlFailed, [&]() -> int {
         return fromHandle(described)->findMethod(name) ? kvlOk : kvlNoSuchFunction;
     });
 }
@@ -172,7 +172,7 @@ int KVL_CreateInstance(KVL_Class* instantiated, tContent* result, const tContent
 {
     if (!instantiated || !result)
         return kvlNullArgument;
-    return guarded(kvlFailed, [&]() -> int {
+    return locked(kvlFailed, [&]() -> int {
         const TClassPointer maker = fromHandle(instantiated);
         tEventTarget target;
         if (owner && memberName)

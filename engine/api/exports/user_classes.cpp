@@ -18,12 +18,13 @@ TDllClass* userClassOf(KVL_Object* handle)
     return object ? &object->userClass() : nullptr;
 }
 
+// What a host declares is read by the calls of scripts, which may run on other threads.
 int changeClass(KVL_Object* handle, auto change)
 {
     TDllClass* changed = userClassOf(handle);
     if (!changed)
         return kvlNullArgument;
-    change(*changed);
+    locked([&] { change(*changed); });
     return kvlOk;
 }
 
@@ -33,7 +34,7 @@ KVL_Object* KVL_RegisterUserClass(KVL_Context* context, const KVL_Char* name)
 {
     if (!context || !name)
         return nullptr;
-    return guarded(nullptr, [&]() -> KVL_Object* {
+    return locked(nullptr, [&]() -> KVL_Object* {
         if (context == KVL_NO_CONTEXT)
             return toHandle(new TDllClass(name));
         const auto declared = makeUnknown<TDllClass>(name);
@@ -48,7 +49,7 @@ int KVL_DeclareUserClassFunction(KVL_Object* userClass, const KVL_Char* name, in
     TDllClass* declaring = userClassOf(userClass);
     if (!declaring || !name)
         return kvlNullArgument;
-    return guarded(kvlFailed, [&] {
+    return locked(kvlFailed, [&] {
         return declaring->declareFunction(name, member, flags, callback, signature);
     });
 }
@@ -60,7 +61,7 @@ int KVL_DeclareUserClassProperty(KVL_Object* userClass, const KVL_Char* name, in
     TDllClass* declaring = userClassOf(userClass);
     if (!declaring || !name)
         return kvlNullArgument;
-    return guarded(kvlFailed, [&] {
+    return locked(kvlFailed, [&] {
         return declaring->declareProperty(name, member, flags, defaultValue, getter, setter);
     });
 }
@@ -87,7 +88,7 @@ int KVL_SetUserClassCookie(KVL_Object* userClass, void* cookie)
 void* KVL_GetUserClassCookie(KVL_Object* userClass)
 {
     const TDllClass* asked = userClassOf(userClass);
-    return asked ? asked->classCookie : nullptr;
+    return asked ? locked(nullptr, [&] { return asked->classCookie; }) : nullptr;
 }
 
 int KVL_SetUserObjectCookie(KVL_Object* object, void* cookie)
@@ -95,14 +96,14 @@ int KVL_SetUserObjectCookie(KVL_Object* object, void* cookie)
     TDllObject* changed = userObjectOf(object);
     if (!changed)
         return kvlNullArgument;
-    changed->objectCookie = cookie;
+    locked([&] { changed->objectCookie = cookie; });
     return kvlOk;
 }
 
 void* KVL_GetUserObjectCookie(KVL_Object* object)
 {
     const TDllObject* asked = userObjectOf(object);
-    return asked ? asked->objectCookie : nullptr;
+    return asked ? locked(nullptr, [&] { return asked->objectCookie; }) : nullptr;
 }
 
 KVL_Object* KVL_UserObjectStatic(KVL_Object* object)

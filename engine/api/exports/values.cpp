@@ -7,11 +7,12 @@ using namespace Korvane::KorvaneExternal;
 
 namespace {
 
-// The new content is made before the old one is released, since it may come out of that.
+// The new content is made before the old one is released, since it may come out of that. Either
+// may hold an object.
 void replace(tContent* content, auto make)
 {
     if (content)
-        guarded([&] { make().moveTo(*content); });
+        locked([&] { make().moveTo(*content); });
 }
 
 uint32_t countOf(int count)

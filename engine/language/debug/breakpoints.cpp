@@ -1,5 +1,6 @@
 #include "engine/language/debug/breakpoints.h"
 
+#include "engine/core/io/engine_lock.h"
 #include "engine/language/program/class.h"
 
 #include <ranges>
@@ -76,8 +77,10 @@ void TBreakpoints::attach(const TExpClass* newTopLevel)
     lines.clear();
 }
 
+// A client asks on a thread of its own, and the tree that it finds the line in is the scripts'.
 bool TBreakpoints::change(const tSourcePos& position, bool on, Owner owner)
 {
+    const std::lock_guard entered(TEngineLock::engine());
     const std::lock_guard guard(lock);
     if (!topLevel)
         return false;

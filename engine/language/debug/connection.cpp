@@ -1,6 +1,6 @@
 #include "engine/language/debug/connection.h"
 
-#include "engine/core/io/script_lock.h"
+#include "engine/core/io/engine_lock.h"
 #include "engine/core/scope_guard.h"
 #include "engine/language/debug/snapshot.h"
 #include "engine/language/runtime/call_context.h"
@@ -106,7 +106,7 @@ StepMode tDebugConnection::halt(const tDebugSnapshot& snapshot)
     const TBuffer message = stoppedMessage(snapshot);
     // Other threads run the script while this one waits, and the answers to questions are read
     // with the script held again.
-    TScriptLocksReleased waiting;
+    TEngineUnlocked waiting;
     if (!beginHalt())
         return snapshot.stepMode;
     const TScopeExit ending([this] { endHalt(); });

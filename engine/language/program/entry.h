@@ -1,13 +1,14 @@
 #pragma once
 
+#include "engine/core/io/engine_lock.h"
 #include "engine/language/program/script.h"
 #include "engine/language/program/script_object.h"
 
 // How native code, and the code of other scripts, gets into a script.
 namespace Korvane {
 
-// Runs `action(context)` in a new context of the script, whose lock the thread holds, for an
-// object that the caller keeps alive. Answers the error that the context is left with.
+// Runs `action(context)` in a new context of the script, for an object that the caller keeps
+// alive. The thread holds the engine's lock. Answers the error that the context is left with.
 template <typename Action>
 tErrorInfo enterHeldScript(TScript& script, tCallContext* callerContext, Action action)
 {
@@ -24,6 +25,7 @@ tErrorInfo enterHeldScript(TScript& script, tCallContext* callerContext, Action 
 template <typename Action>
 tErrorInfo enterScript(tBinding object, tCallContext* callerContext, Action action)
 {
+    const std::lock_guard entered(TEngineLock::engine());
     TScript* script = object.view->script();
     if (!script)
         return Error::missingObject;
@@ -33,7 +35,6 @@ tErrorInfo enterScript(tBinding object, tCallContext* callerContext, Action acti
         return callerContext->error;
     }
 
-    const std::lock_guard entered(script->lock());
     const TObjectPointer held = object.self->holdFor(script);
     return enterHeldScript(*script, callerContext, action);
 }
@@ -47,7 +48,7 @@ tErrorInfo callScriptMethod(tBinding object, const TString& name, const TValue& 
                             TValue& result, tCaller caller);
 
 // The short way of such a call from outside all scripts, by a caller that holds the object and the
-// lock of its script: the arguments go straight into the frame, as `makeArgument(position)`
+// engine's lock: the arguments go straight into the frame, as `makeArgument(position)`
 // answers them. Nothing if the call has to take the long way.
 template <typename MakeArgument>
 std::optional<Error> callScriptMethodDirectly(tBinding object, std::u16string_view name,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/core/io/script_lock.h"
 #include "engine/language/program/script.h"
 #include "engine/language/program/script_object.h"
 
@@ -21,8 +20,6 @@ public:
     // Null takes the debugger away, though not from the code that is running.
     void setDebugger(std::shared_ptr<IDebugger> newDebugger);
     std::shared_ptr<IDebugger> debugger() const;
-    // Held by the thread that runs the code of the script, whichever script it is now.
-    const std::shared_ptr<TScriptLock>& codeLock() const { return lock; }
     bool isDebugged() const { return hasDebugger.load(std::memory_order_relaxed); }
 
     TUnknownPointerT<TUnknown> clone() override { return nullptr; }
@@ -67,7 +64,6 @@ private:
     std::optional<tMemberDecl> findMethod(std::u16string_view name) override;
     std::optional<tMember> findProperty(std::u16string_view name) override;
 
-    const std::shared_ptr<TScriptLock> lock = std::make_shared<TScriptLock>();
     std::shared_ptr<TScript> current;
     std::map<std::u16string, TClassPointer, tLessIgnoringCase> addedClasses;
     TString accessFilter;

@@ -6,7 +6,7 @@
 
 namespace Korvane {
 
-TScript::TScript(TObjectScriptGlobal& global) : owner(global), codeLock(global.codeLock())
+TScript::TScript(TObjectScriptGlobal& global) : owner(global)
 {
     newClass(u"global", {}).classObject = &global;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/core/io/script_lock.h"
 #include "engine/language/program/class.h"
 #include "engine/language/runtime/script_worker.h"
 #include "engine/object/model/global.h"
@@ -22,9 +21,6 @@ public:
 
     IGlobal& global() const;
     TObjectScriptGlobal& globalObject() const { return owner; }
-    // What the thread that runs the script's code holds. It outlasts the global object.
-    TScriptLock& lock() const { return *codeLock; }
-    const std::shared_ptr<TScriptLock>& sharedLock() const { return codeLock; }
     TExpClass& globalClass() const { return *classes.front(); }
 
     // An empty class, which belongs to the script. The name is the whole dotted path.
@@ -66,7 +62,6 @@ private:
     [[gnu::cold]] void letGoOfSelf();
 
     TObjectScriptGlobal& owner;
-    const std::shared_ptr<TScriptLock> codeLock;
     TObjectPointer keptOwner;
     std::vector<std::shared_ptr<TExpClass>> classes;
     std::vector<TUnknownPointerT<TObjectScript>> classObjects;

@@ -1,6 +1,6 @@
 #include "engine/language/runtime/call_context.h"
 
-#include "engine/core/io/script_lock.h"
+#include "engine/core/io/engine_lock.h"
 #include "platform/thread.h"
 
 #include <algorithm>
@@ -44,8 +44,8 @@ void askToYield(void* tag)
 }
 
 [[maybe_unused]] const bool yieldingInstalled = [] {
-    TScriptLock::tagOfThread = [] { return static_cast<void*>(&tThreadState::current()); };
-    TScriptLock::askToYield = askToYield;
+    TEngineLock::tagOfThread = [] { return static_cast<void*>(&tThreadState::current()); };
+    TEngineLock::askToYield = askToYield;
     return true;
 }();
 
@@ -68,7 +68,7 @@ bool tCallContext::obeyInterruption(const tSourcePos& position)
     Error reason = thread.interruption;
     if (reason == Error::yielding) {
         if (thread.interruption.compare_exchange_strong(reason, Error::ok))
-            TScriptLock::yieldToWaiters();
+            TEngineLock::engine().yieldToWaiters();
         return mayGoOn(position);
     }
     if (reason == Error::stopped)

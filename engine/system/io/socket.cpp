@@ -1,6 +1,6 @@
 #include "engine/system/io/socket.h"
 
-#include "engine/core/io/script_lock.h"
+#include "engine/core/io/engine_lock.h"
 #include "engine/system/arguments.h"
 #include "engine/system/io/socket_address.h"
 
@@ -198,11 +198,11 @@ TValue TSysSocket::send(const TValue& arguments)
         return false;
     const std::shared_ptr<TSocketHandle> sending = socketHolder;
     if (type == Type::tcp)
-        return outcomeOf(withoutScriptLocks([&] { return sending->sendAll(bytes, timeoutMs); }));
+        return outcomeOf(withoutEngineLock([&] { return sending->sendAll(bytes, timeoutMs); }));
     if (!addresses.sendTo.isValid())
         return false;
     const tSocketAddressInet target = addresses.sendTo;
-    return outcomeOf(withoutScriptLocks([&] { return sending->sendTo(bytes, target, timeoutMs); }));
+    return outcomeOf(withoutEngineLock([&] { return sending->sendTo(bytes, target, timeoutMs); }));
 }
 
 void TSysSocket::reopen(Type newType, Family newFamily)
@@ -233,7 +233,7 @@ void TSysSocket::noteConnection(const tSocketAddressInet& peer)
 IoStatus TSysSocket::awaitInput(uint32_t timeoutMs)
 {
     const std::shared_ptr<TSocketHandle> waiting = socketHolder;
-    const bool arrived = withoutScriptLocks([&] {
+    const bool arrived = withoutEngineLock([&] {
         return waiting->wait(platform::Socket::readable, platform::toMicroseconds(timeoutMs)) > 0;
     });
     if (waiting != socketHolder)

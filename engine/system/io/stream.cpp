@@ -1,6 +1,6 @@
 #include "engine/system/io/stream.h"
 
-#include "engine/core/io/script_lock.h"
+#include "engine/core/io/engine_lock.h"
 #include "engine/core/io/unblock_handle.h"
 #include "engine/system/arguments.h"
 
@@ -103,13 +103,13 @@ TValue TSysStream::read(const TValue& arguments)
     // The bytes are this call's own, and the channel stays while it is held.
     TBuffer bytes;
     if (size == noSize && timeoutMs == platform::waitForever) {
-        withoutScriptLocks([&] {
+        withoutEngineLock([&] {
             while (open->readSide.read(bytes, chunkSize, timeoutMs) == IoStatus::done) {
             }
         });
         return bytes;
     }
-    const IoStatus status = withoutScriptLocks(
+    const IoStatus status = withoutEngineLock(
         [&] { return open->readSide.read(bytes, size < 0 ? chunkSize : size, timeoutMs); });
     return status == IoStatus::done ? TValue(std::move(bytes)) : outcomeOf(status);
 }
@@ -121,7 +121,7 @@ TValue TSysStream::write(const TValue& arguments)
     const auto open = currentChannel();
     if (!open || bytes.isEmpty())
         return false;
-    return outcomeOf(withoutScriptLocks([&] { return open->writeSide.write(bytes, timeoutMs); }));
+    return outcomeOf(withoutEngineLock([&] { return open->writeSide.write(bytes, timeoutMs); }));
 }
 
 void TSysStream::flush()

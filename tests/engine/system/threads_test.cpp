@@ -307,9 +307,9 @@ TEST(ThreadsOfContexts, FiresTheTimersOfAContextOnAnotherThread)
     EXPECT_EQ(KVL_CallTimer(0), -1);
 }
 
-// The tick does not wait for a script that is busy on another thread: its timer stays due, and
-// fires once the script is free.
-TEST(ThreadsOfContexts, KeepsATimerDueWhileItsScriptIsBusy)
+// The tick waits for a script that is busy on another thread, which lets it in at the next round of
+// its loop: the timer fires while the loop goes on.
+TEST(ThreadsOfContexts, FiresATimerWhileItsScriptIsBusyOnAnotherThread)
 {
     struct tBusy {
         std::atomic<bool> hasBegun = false;
@@ -340,16 +340,16 @@ TEST(ThreadsOfContexts, KeepsATimerDueWhileItsScriptIsBusy)
     std::thread owner([&] { callFunction(context, u"busy"); });
     ASSERT_TRUE(support::waitUntil([&] { return busy.hasBegun.load(); }));
     EXPECT_EQ(KVL_CallTimer(1), 0);
+    EXPECT_EQ(callFunction(context, u"count"), 1);
+    EXPECT_EQ(KVL_CallTimer(0), 0);
+    EXPECT_EQ(callFunction(context, u"count"), 2);
     busy.goesOn = false;
     owner.join();
-    EXPECT_EQ(callFunction(context, u"count"), 0);
-    KVL_CallTimer(0);
-    EXPECT_EQ(callFunction(context, u"count"), 1);
     KVL_ReleaseContext(context);
 }
 
-// Each context calls into the other while the other calls into it: a thread that holds one script
-// and waits for the second gives the first up meanwhile.
+// Each context calls into the other while the other calls into it, from two threads that take turns
+// in the engine, and neither waits for the other for good.
 TEST(ThreadsOfContexts, CallEachOtherFromTwoThreadsWithoutWaitingForGood)
 {
     const char16_t* const script = u"dim other\n"

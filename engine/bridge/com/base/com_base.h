@@ -1,17 +1,21 @@
 #pragma once
 
 #include "engine/bridge/com/base/com_pointer.h"
+#include "engine/core/io/engine_lock.h"
 
 #include <atomic>
+#include <mutex>
 #include <new>
 
 // For the COM objects that we implement ourselves.
 namespace Korvane {
 
-// Runs the body of a method that may throw, which nothing may do towards a COM client.
+// Runs the body of a method that may throw, which nothing may do towards a COM client. A client may
+// call on any of its threads, and the body runs under the engine's lock.
 HRESULT answerCom(auto body) noexcept
 {
     try {
+        const std::lock_guard entered(TEngineLock::engine());
         return body();
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -74,11 +78,14 @@ public:
 
     STDMETHODIMP_(ULONG) AddRef() final { return ++comRefCount; }
 
+    // What the object holds of the engine goes with it, under the engine's lock.
     STDMETHODIMP_(ULONG) Release() final
     {
         const ULONG remaining = --comRefCount;
-        if (remaining == 0)
+        if (remaining == 0) {
+            const std::lock_guard entered(TEngineLock::engine());
             delete this;
+        }
         return remaining;
     }
 

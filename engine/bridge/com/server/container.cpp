@@ -30,19 +30,23 @@ TObjectComContainer::TObjectComContainer(IObject& served)
 
 STDMETHODIMP TObjectComContainer::GetTypeInfoCount(UINT* count)
 {
-    return type->get() && !type->hasEnded() ? setOutput(count, 1) : refuse(count, E_FAIL);
+    return answerCom([&] {
+        return type->get() && !type->hasEnded() ? setOutput(count, 1) : refuse(count, E_FAIL);
+    });
 }
 
 STDMETHODIMP TObjectComContainer::GetTypeInfo(UINT index, LCID, ITypeInfo** out)
 {
     setOptional(out, nullptr);
-    if (type->hasEnded())
-        return E_FAIL;
-    if (index != 0)
-        return DISP_E_BADINDEX;
-    if (!type->get())
-        return TYPE_E_LIBNOTREGISTERED;
-    return answerCom([&] { return handOut(out, *makeCom<TTypeInfo>(type)); });
+    return answerCom([&] {
+        if (type->hasEnded())
+            return E_FAIL;
+        if (index != 0)
+            return DISP_E_BADINDEX;
+        if (!type->get())
+            return TYPE_E_LIBNOTREGISTERED;
+        return handOut(out, *makeCom<TTypeInfo>(type));
+    });
 }
 
 STDMETHODIMP TObjectComContainer::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
@@ -54,11 +58,11 @@ STDMETHODIMP TObjectComContainer::GetIDsOfNames(REFIID, LPOLESTR* names, UINT co
 STDMETHODIMP TObjectComContainer::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* parameters,
                                          VARIANT* result, EXCEPINFO* exception, UINT*)
 {
-    if (type->hasEnded())
-        return E_FAIL;
     // The script may make the client release its last reference.
     const TComPointer keptAlive(this);
     return answerCom([&] {
+        if (type->hasEnded())
+            return E_FAIL;
         const Arguments arguments = argumentsOf(parameters);
         if (const TString name = methodName(id); !name.isEmpty())
             return callMethod(name, arguments, result, exception);
