@@ -16,13 +16,16 @@ constexpr size_t maxSamplesAtOnce = 4096;
 
 } // namespace
 
-std::unique_ptr<CAudioTrack> CAudioTrack::create(int serialNumber, IEncStream& output)
+std::unique_ptr<CAudioTrack> CAudioTrack::create(int serialNumber, CPageMux& mux)
 {
-    std::unique_ptr<CAudioTrack> track(new CAudioTrack(serialNumber, output));
+    std::unique_ptr<CAudioTrack> track(new CAudioTrack(serialNumber, mux));
     return track->setUp() ? std::move(track) : nullptr;
 }
 
-CAudioTrack::CAudioTrack(int serialNumber, IEncStream& output) : stream(serialNumber, output)
+// A Vorbis granule position counts the samples up to the end of the packet.
+CAudioTrack::CAudioTrack(int serialNumber, CPageMux& mux)
+    : stream(serialNumber, mux,
+             [](ogg_int64_t samples) { return static_cast<double>(samples) / sampleRate; })
 {
     vorbis_info_init(&info);
 }

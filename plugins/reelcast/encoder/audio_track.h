@@ -16,7 +16,7 @@ constexpr size_t bytesPerSample = 2;
 class CAudioTrack {
 public:
     // Answers null when Vorbis cannot be set up.
-    static std::unique_ptr<CAudioTrack> create(int serialNumber, IEncStream& output);
+    static std::unique_ptr<CAudioTrack> create(int serialNumber, CPageMux& mux);
     ~CAudioTrack();
 
     void writeIdentification();
@@ -25,7 +25,7 @@ public:
     void finish();
 
 private:
-    CAudioTrack(int serialNumber, IEncStream& output);
+    CAudioTrack(int serialNumber, CPageMux& mux);
 
     bool setUp();
     void analyse(size_t sampleCount);

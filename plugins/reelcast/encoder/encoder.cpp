@@ -21,16 +21,16 @@ constexpr auto pictureWaitWithoutSound = 50ms;
 } // namespace
 
 CEncoder::CEncoder(const tSettings& settings, std::unique_ptr<IEncStream> stream)
-    : output(std::move(stream)), frameQueue(frameSlots), soundQueue(soundSlots),
+    : output(std::move(stream)), mux(*output), frameQueue(frameSlots), soundQueue(soundSlots),
       frameTime(1.0 / settings.fps)
 {
     // The two serial numbers must differ, and this generator never gives one twice in a row.
     const auto now = std::chrono::system_clock::now().time_since_epoch().count();
     std::minstd_rand serialNumbers(static_cast<uint32_t>(now));
 
-    video = CVideoTrack::create(settings, static_cast<int>(serialNumbers()), *output);
+    video = CVideoTrack::create(settings, static_cast<int>(serialNumbers()), mux);
     if (settings.audio)
-        audio = CAudioTrack::create(static_cast<int>(serialNumbers()), *output);
+        audio = CAudioTrack::create(static_cast<int>(serialNumbers()), mux);
 
     writeHeaders();
     start();
@@ -75,7 +75,7 @@ void CEncoder::writeHeaders()
         video->writeRemainingHeaders();
     if (audio)
         audio->writeRemainingHeaders();
-    output->endHeaders();
+    mux.endHeaders();
 }
 
 void CEncoder::run(void*)
@@ -122,6 +122,7 @@ void CEncoder::finish()
         audio->finish();
     if (video)
         video->finish();
+    mux.finish();
 }
 
 } // namespace reelcast

@@ -32,6 +32,7 @@ private:
     void finish();
 
     std::unique_ptr<IEncStream> output;
+    CPageMux mux;
     std::unique_ptr<CVideoTrack> video;
     std::unique_ptr<CAudioTrack> audio;
 

@@ -64,7 +64,7 @@ void tune(th_enc_ctx* context, uint32_t fps)
 } // namespace
 
 std::unique_ptr<CVideoTrack> CVideoTrack::create(const tSettings& settings, int serialNumber,
-                                                 IEncStream& output)
+                                                 CPageMux& mux)
 {
     // Theora divides by the numerator without a look, so that must not wrap round to 0.
     if (settings.fps > std::numeric_limits<uint32_t>::max() / fpsDenominator)
@@ -78,13 +78,20 @@ std::unique_ptr<CVideoTrack> CVideoTrack::create(const tSettings& settings, int 
 
     tune(context.get(), settings.fps);
     return std::unique_ptr<CVideoTrack>(
-        new CVideoTrack(std::move(context), layout, serialNumber, output));
+        new CVideoTrack(std::move(context), layout, serialNumber, mux));
 }
 
+// Theora tells the time of a granule position by its own rule, with the granule shift that it
+// really uses, and so that of the stream's header. Like that of Vorbis, it is the end of the last
+// frame.
 CVideoTrack::CVideoTrack(tContext context, const tFrameLayout& layout, int serialNumber,
-                         IEncStream& output)
-    : context(std::move(context)), layout(layout), stream(serialNumber, output), current(layout),
-      previous(layout)
+                         CPageMux& mux)
+    : context(std::move(context)), layout(layout),
+      stream(serialNumber, mux,
+             [encoder = this->context.get()](ogg_int64_t granulePosition) {
+                 return th_granule_time(encoder, granulePosition);
+             }),
+      current(layout), previous(layout)
 {}
 
 void CVideoTrack::writeIdentification()
@@ -148,7 +155,15 @@ void CVideoTrack::addHeldPacket(bool endOfStream)
     packet.bytes = static_cast<long>(held.bytes.size());
     packet.granulepos = held.granulePosition;
     packet.e_o_s = endOfStream;
+
+    // A key frame ends its page, which so tells it by its granule position, and has it to itself,
+    // or a player takes the other frames there for key frames too.
+    const bool keyFrame = th_packet_iskeyframe(&packet) == 1;
+    if (keyFrame)
+        stream.flush();
     stream.add(packet);
+    if (keyFrame)
+        stream.flush();
 }
 
 } // namespace reelcast

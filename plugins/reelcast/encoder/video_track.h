@@ -15,7 +15,7 @@ class CVideoTrack {
 public:
     // Answers null when Theora refuses the settings.
     static std::unique_ptr<CVideoTrack> create(const tSettings& settings, int serialNumber,
-                                               IEncStream& output);
+                                               CPageMux& mux);
 
     void writeIdentification();
     void writeRemainingHeaders();
@@ -34,7 +34,7 @@ private:
         bool present = false;
     };
 
-    CVideoTrack(tContext context, const tFrameLayout& layout, int serialNumber, IEncStream& output);
+    CVideoTrack(tContext context, const tFrameLayout& layout, int serialNumber, CPageMux& mux);
 
     bool addHeader();
     void addHeldPacket(bool endOfStream);

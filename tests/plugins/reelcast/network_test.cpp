@@ -184,7 +184,9 @@ TEST_F(Reelcast, AClientGetsPagesAndControlsTheMachine)
 TEST_F(Reelcast, DeinitialisingDropsTheInputOnItsWay)
 {
     const uint16_t port = CUdpClient::freePort();
-    emuhost::CPlugin& plugin = load("--network-video=127.0.0.1:" + std::to_string(port));
+    // Sound that is on but never played would hold the pictures back for a while.
+    emuhost::CPlugin& plugin =
+        load("--network-video=127.0.0.1:" + std::to_string(port) + " --no-audio");
     CUdpClient player;
     player.send(port, Command::join);
     player.send(port, Command::key, 0xC0000041);

@@ -1,4 +1,5 @@
 #include "plugins/reelcast/encoder/enc_queue.h"
+#include "plugins/reelcast/encoder/page_mux.h"
 #include "plugins/reelcast/encoder/planes.h"
 #include "tests/support/files.h"
 
@@ -11,6 +12,112 @@ using support::asBytes;
 using support::asText;
 
 namespace {
+
+// Takes down each page as "header:body", and the end of the stream headers as "|".
+class CPageLog : public IEncStream {
+public:
+    void writePage(std::span<const uint8_t> header, std::span<const uint8_t> body) override
+    {
+        pages.push_back(asText(header) + ":" + asText(body));
+    }
+    void endHeaders() override { pages.emplace_back("|"); }
+
+    std::vector<std::string> take() { return std::exchange(pages, {}); }
+
+private:
+    std::vector<std::string> pages;
+};
+
+using Pages = std::vector<std::string>;
+
+// Pages whose header is the name of their track.
+class PageMux : public testing::Test {
+protected:
+    void add(size_t track, double time, std::string_view body)
+    {
+        mux.add(track, time, asBytes(track == video ? "v" : "a"), asBytes(body));
+    }
+
+    CPageLog log;
+    CPageMux mux{log};
+    const size_t video = mux.addTrack();
+    const size_t audio = mux.addTrack();
+};
+
+TEST_F(PageMux, WritesTheHeadersAtOnceAndThenThePagesInTheOrderOfTheirTimes)
+{
+    add(video, 0, "id");
+    add(audio, 0, "id");
+    add(video, 0, "setup");
+    mux.endHeaders();
+    EXPECT_EQ(log.take(), (Pages{"v:id", "a:id", "v:setup", "|"}));
+
+    add(video, 0.04, "1");
+    add(video, 0.08, "2");
+    EXPECT_EQ(log.take(), Pages{});
+    add(audio, 0.06, "1");
+    EXPECT_EQ(log.take(), (Pages{"v:1", "a:1"}));
+    // Of one time, the page that came first goes first.
+    add(audio, 0.08, "2");
+    add(audio, 0.10, "3");
+    EXPECT_EQ(log.take(), (Pages{"v:2", "a:2"}));
+    // One without a packet that ends on it takes the time of the page before.
+    add(video, 0.08, "3a");
+    add(video, 0.12, "3b");
+    EXPECT_EQ(log.take(), (Pages{"v:3a", "a:3"}));
+}
+
+TEST_F(PageMux, AnEndedTrackHoldsNothingUpAndTheEndWritesTheRestInOrder)
+{
+    mux.endHeaders();
+    log.take();
+    add(audio, 0.5, "1");
+    add(video, 0.2, "1");
+    add(video, 0.3, "2");
+    EXPECT_EQ(log.take(), (Pages{"v:1", "v:2"}));
+    mux.endTrack(video);
+    EXPECT_EQ(log.take(), Pages{"a:1"});
+
+    add(audio, 0.6, "2");
+    add(audio, 0.7, "3");
+    EXPECT_EQ(log.take(), (Pages{"a:2", "a:3"}));
+}
+
+TEST_F(PageMux, TheEndWritesWhatIsLeftInOrder)
+{
+    mux.endHeaders();
+    log.take();
+    add(audio, 1.0, "1");
+    add(audio, 2.0, "2");
+    add(video, 1.5, "1");
+    add(video, 2.5, "2");
+    EXPECT_EQ(log.take(), (Pages{"a:1", "v:1", "a:2"}));
+    add(audio, 3.0, "3");
+    add(audio, 4.0, "4");
+    mux.finish();
+    EXPECT_EQ(log.take(), (Pages{"v:2", "a:3", "a:4"}));
+}
+
+// As when the host plays no sound: the picture must not be held for good.
+TEST_F(PageMux, WaitsNoLongerForATrackThatHasHadNoPacketForAWhile)
+{
+    mux.endHeaders();
+    log.take();
+    add(video, 1.0, "1");
+    add(video, CPageMux::maxWait, "2");
+    EXPECT_EQ(log.take(), Pages{});
+    add(video, CPageMux::maxWait + 0.5, "3");
+    EXPECT_EQ(log.take(), (Pages{"v:1", "v:2", "v:3"}));
+    add(video, CPageMux::maxWait + 1, "4");
+    EXPECT_EQ(log.take(), Pages{"v:4"});
+
+    // A packet, even one that is on no page yet, is worth the wait again.
+    mux.addPacket(audio);
+    add(video, CPageMux::maxWait + 2, "5");
+    EXPECT_EQ(log.take(), Pages{});
+    add(audio, CPageMux::maxWait + 2, "1");
+    EXPECT_EQ(log.take(), (Pages{"v:5", "a:1"}));
+}
 
 TEST(EncQueue, DropsTheOldestEntryAndLeavesAPoppedOneAlone)
 {

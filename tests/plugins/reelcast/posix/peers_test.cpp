@@ -1,11 +1,16 @@
+#include "engine/core/scope_guard.h"
 #include "plugins/reelcast/output/enc_net.h"
 #include "tests/plugins/common/decoders.h"
 #include "tests/plugins/common/manual.h"
 #include "tests/plugins/reelcast/fixture.h"
+#include "tests/plugins/reelcast/stdout_pipe.h"
 #include "tests/plugins/reelcast/udp_client.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <numbers>
 #include <thread>
 
@@ -27,6 +32,111 @@ std::string probeVideo(const std::string& path, const std::string& entries)
 {
     return outputOf({"ffprobe", "-v", "error", "-select_streams", "v", "-count_frames", "-of",
                      "csv=p=0", "-show_entries", "stream=" + entries, path});
+}
+
+// Both complain of pages out of the order of their times, and ffmpeg also of key frames that the
+// pages do not mark as such.
+void expectValidOgg(const std::string& path)
+{
+    outputOf({"oggz-validate", path});
+    outputOf({"ffmpeg", "-v", "warning", "-i", path, "-f", "null", "-"});
+}
+
+class ReelcastWithSound : public Reelcast {
+protected:
+    static constexpr int width = 64;
+    static constexpr int height = 48;
+
+    ReelcastWithSound() { setVideoMode(width, height, emuhost::CMachine::framesPerSecond); }
+
+    // As a host does, a picture and its sound at a time, with a little time for the encoder. A
+    // picture of noise now and then makes pages of all sizes, but not so many that datagrams are
+    // lost.
+    void playFrames(
+        int count, const std::function<void()>& afterEach = [] {})
+    {
+        constexpr int samplesPerFrame =
+            emuhost::CVoice::sampleRate / emuhost::CMachine::framesPerSecond;
+        std::vector<int16_t> sound(samplesPerFrame);
+        for (int frame = 0; frame < count; ++frame) {
+            for (int i = 0; i < samplesPerFrame; ++i) {
+                const double t = double(frame * samplesPerFrame + i) / emuhost::CVoice::sampleRate;
+                sound[i] = static_cast<int16_t>(8000 * std::sin(2 * std::numbers::pi * 440 * t));
+            }
+            show(frame % 10 == 0 ? noisyImage(width, height, frame)
+                                 : tImage(width, height, 0x010203 * (frame % 64)));
+            play(sound);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            afterEach();
+        }
+    }
+};
+
+TEST_F(ReelcastWithSound, ARecordingKeepsThePagesInTheOrderOfTheirTimes)
+{
+    load();
+    pressInsert();
+    playFrames(200);
+    pressInsert();
+
+    expectValidOgg(videoPath);
+    const tOggFile file = recorded();
+    ASSERT_EQ(file.tracks.size(), 2u);
+    EXPECT_GT(file.tracks[0].dataPackets, 100);
+    EXPECT_GT(std::ranges::count(file.trackOfPage, 1), 10);
+}
+
+TEST_F(ReelcastWithSound, SoDoesTheStreamOnStandardOutput)
+{
+    std::string output;
+    {
+        CStdoutPipe redirection;
+        std::atomic<bool> stopped = false;
+        const auto reader = std::async(std::launch::async, [&] {
+            for (uint8_t block[4096];;) {
+                const bool nothingMoreComes = stopped;
+                const platform::IoResult result = redirection.pipe.readEnd.read(block, 50);
+                output.append(block, block + result.count);
+                if (!result.done() && nothingMoreComes)
+                    return;
+            }
+        });
+        const TScopeExit stopReader([&] { stopped = true; });
+
+        emuhost::CPlugin& plugin = load("--stream-video");
+        playFrames(100);
+        plugin.deinitialize();
+    }
+
+    constexpr std::string_view header = "Content-type: video/ogg\n\n";
+    ASSERT_TRUE(output.starts_with(header));
+    const std::string path = folder.path("streamed.ogv");
+    support::writeFile(path, output.substr(header.size()));
+    expectValidOgg(path);
+}
+
+TEST_F(ReelcastWithSound, SoDoesTheNetworkStream)
+{
+    const uint16_t port = CUdpClient::freePort();
+    emuhost::CPlugin& plugin = load("--network-video=127.0.0.1:" + std::to_string(port));
+    CUdpClient viewer;
+    viewer.send(port, Command::join);
+    // Nothing is sent before the first page, and the viewer is welcomed there.
+    ASSERT_TRUE(support::waitUntil([&] {
+        playFrames(1);
+        return !viewer.received().empty();
+    }));
+    playFrames(100, [&] { viewer.received(); });
+    plugin.deinitialize();
+
+    std::string stream;
+    for (const std::string& datagram : viewer.received())
+        stream += datagram;
+    const std::string path = folder.path("network.ogv");
+    support::writeFile(path, stream);
+    EXPECT_EQ(tOggFile(stream).tracks.size(), 2u);
+    EXPECT_EQ(tOggFile(stream).strayBytes, 0u);
+    expectValidOgg(path);
 }
 
 TEST_F(Reelcast, PicturesKeepTheirPlaceAndTheirColours)
@@ -145,6 +255,7 @@ TEST_F(Reelcast, APlayerThatComesLateGetsAStreamThatItCanDecode)
     for (int i = 0; i < 30; ++i)
         showNext(red);
     plugin.deinitialize();
+    early.received();
 
     const auto streamOf = [](CUdpClient& client) {
         std::string stream;
