@@ -34,7 +34,13 @@ install(FILES package/script.kvx DESTINATION ${moduleFolder})
 
 set(headers engine/api/korvane.h engine/api/korvane_extension.h plugins/interface/korvane_plugin.h)
 install(FILES ${headers} DESTINATION include)
-install(DIRECTORY docs DESTINATION ${documents})
+if(WIN32)
+    # The pages on how the source tree is built, laid out and measured are of no use without it.
+    install(DIRECTORY docs DESTINATION ${documents} PATTERN architecture.md EXCLUDE
+            PATTERN building.md EXCLUDE PATTERN performance.md EXCLUDE)
+else()
+    install(DIRECTORY docs DESTINATION ${documents})
+endif()
 install(FILES LICENSE DESTINATION ${documents})
 if(WIN32)
     install(FILES package/README.md DESTINATION ${documents})
@@ -54,10 +60,15 @@ endforeach()
 set(places ${headers})
 # Each header lies in include/ under its own name.
 list(TRANSFORM places REPLACE "^(.*/)?([^/]+)$" "\\0=include/\\2")
+# The zip's pages speak to its reader first.
+if(WIN32)
+    set(adaptPages "include(${PROJECT_SOURCE_DIR}/cmake/zip_pages.cmake)")
+endif()
 install(CODE "
     set(PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
     set(DOCUMENTS ${documents})
     set(PLACES ${places})
+    ${adaptPages}
     include(${PROJECT_SOURCE_DIR}/cmake/relink.cmake)
 ")
 
@@ -82,6 +93,15 @@ else()
         file(CREATE_LINK ../${moduleFolder}/${program} ${link} SYMBOLIC)
         install(FILES ${link} DESTINATION bin)
     endforeach()
+endif()
+
+# Last, so that it meets every text file: Notepad before Windows 10 shows a text whose lines end in
+# LF alone as one line.
+if(WIN32)
+    install(CODE "
+        set(PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+        include(${PROJECT_SOURCE_DIR}/cmake/line_ends.cmake)
+    ")
 endif()
 
 # All that has to be built before installing.

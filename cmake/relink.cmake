@@ -39,20 +39,29 @@ endfunction()
 
 # Answers where TARGET, named from FILE in the source tree, lies when installed, relative to where
 # FILE is installed. A target that is installed in its place, or not at all, comes back unchanged.
-function(relinked file target result)
+# SOURCE and INSTALLED are the target's paths from the root of the source tree and from PREFIX,
+# both empty when it stays.
+function(relinked file target result source installed)
     cmake_path(GET file PARENT_PATH folder)
-    cmake_path(APPEND folder ${target} OUTPUT_VARIABLE source)
-    cmake_path(NORMAL_PATH source)
-    installedPlace(${source} installed)
+    cmake_path(APPEND folder ${target} OUTPUT_VARIABLE path)
+    cmake_path(NORMAL_PATH path)
+    installedPlace(${path} place)
     set(${result} ${target} PARENT_SCOPE)
-    if(NOT installed STREQUAL "" AND NOT installed STREQUAL "${DOCUMENTS}/${source}")
-        relativeTo(${file} ${installed} moved)
+    set(${source} "" PARENT_SCOPE)
+    set(${installed} "" PARENT_SCOPE)
+    if(NOT place STREQUAL "" AND NOT place STREQUAL "${DOCUMENTS}/${path}")
+        relativeTo(${file} ${place} moved)
         set(${result} ${moved} PARENT_SCOPE)
+        set(${source} ${path} PARENT_SCOPE)
+        cmake_path(RELATIVE_PATH place BASE_DIRECTORY ${PREFIX})
+        set(${installed} ${place} PARENT_SCOPE)
     endif()
 endfunction()
 
 # A link's target ends at ")" or at the "#" of an anchor. Addresses with a scheme stay as they are.
-# The text is walked rather than split into a list, whose elements could not hold brackets.
+# A link whose text is the path of its target in code, such as [`engine/api/korvane.h`], names the
+# installed path instead. The text is walked rather than split into a list, whose elements could
+# not hold brackets.
 function(relinkPage file)
     file(READ ${DOCUMENTS}/${file} rest)
     set(text "")
@@ -60,12 +69,17 @@ function(relinkPage file)
         set(target "${CMAKE_MATCH_1}")
         set(end "${CMAKE_MATCH_2}")
         set(link "](${target}${end}")
-        relinked(${file} "${target}" moved)
+        relinked(${file} "${target}" moved source installed)
         string(FIND "${rest}" "${link}" start)
         string(LENGTH "${link}" length)
         math(EXPR after "${start} + ${length}")
         string(SUBSTRING "${rest}" 0 ${start} before)
         string(SUBSTRING "${rest}" ${after} -1 rest)
+        if(NOT source STREQUAL "" AND before MATCHES "\\[`([^`]*)`$")
+            if(CMAKE_MATCH_1 STREQUAL source)
+                string(REGEX REPLACE "`[^`]*`$" "`${installed}`" before "${before}")
+            endif()
+        endif()
         string(APPEND text "${before}](${moved}${end}")
     endwhile()
     file(WRITE ${DOCUMENTS}/${file} "${text}${rest}")

@@ -12,6 +12,9 @@
 
 enum { exitScriptFailed = 1, exitUsage = 2 };
 enum { noTimer = -1 };
+// The engine's words for a file that it cannot read, whether it is the script or an include; the
+// script's own has no place.
+enum { errorOpeningFile = 45, noSource = -1 };
 
 static const char usage[] =
     "usage: kvxrun FILE [ARGUMENT...]\n"
@@ -24,8 +27,8 @@ static const char usage[] =
     "\n"
     "Exit status:\n"
     "  0  the script has run\n"
-    "  1  it has failed to compile or to run; standard error says where, as\n"
-    "     FILE:LINE:COLUMN: message (error N)\n"
+    "  1  it cannot be read, or it has failed to compile or to run; standard\n"
+    "     error says why, or where, as FILE:LINE:COLUMN: message (error N)\n"
     "  2  no script is named, or its name is not valid text\n";
 
 // KVL_TEXT would need C11.
@@ -81,9 +84,14 @@ static int runScript(const KVL_Char* name, const KVL_Char* path)
                            runTimers(context);
     if (!succeeded) {
         // The engine lends no text of its sources, so the file is read once more to show the line.
+        int reason = 0;
         if (path)
-            script = readScriptFile(path);
-        reportError(name, KVL_GetError(context), &script);
+            script = readScriptFile(path, &reason);
+        const tErrorReport* error = KVL_GetError(context);
+        if (error->code == errorOpeningFile && error->position.sourceId == noSource && reason)
+            reportUnopened(name, reason);
+        else
+            reportError(name, error, &script);
     }
     releaseScript(&script);
     KVL_ReleaseContext(context);
@@ -92,11 +100,11 @@ static int runScript(const KVL_Char* name, const KVL_Char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
+    if (argc < 2 || !*argv[1]) {
         fputs(usage, stderr);
         return exitUsage;
     }
-    if (strcmp(argv[1], "--help") == 0) {
+    if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
         fputs(usage, stdout);
         return EXIT_SUCCESS;
     }

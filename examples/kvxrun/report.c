@@ -5,6 +5,7 @@
 #include <stdbool.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 
 enum { noPlace = -1, firstSource = 0 };
 
@@ -182,4 +183,13 @@ void reportError(const KVL_Char* name, const tErrorReport* error, const ScriptTe
         writeAscii("\n");
         writeMark(script->units, &place);
     }
+}
+
+void reportUnopened(const KVL_Char* name, int reason)
+{
+    writeAscii("kvxrun: ");
+    writeString(name);
+    writeAscii(" cannot be opened: ");
+    writeAscii(strerror(reason));
+    writeAscii("\n");
 }

@@ -10,3 +10,7 @@
 // runner compiles first. Of other sources, the files that the script includes, the error record
 // gives only the number and the line.
 void reportError(const KVL_Char* name, const tErrorReport* error, const ScriptText* script);
+
+// Writes "kvxrun: NAME cannot be opened: REASON" to standard error, the reason being the text of
+// the errno.
+void reportUnopened(const KVL_Char* name, int reason);

@@ -3,6 +3,7 @@
 #include "examples/kvxrun/system.h"
 #include "examples/kvxrun/utf8.h"
 
+#include <errno.h>
 #include <stdbool.h>
 #include <stdlib.h>
 #include <string.h>
@@ -85,9 +86,10 @@ static bool endsWithExtension(const KVL_Char* path, size_t length)
     return true;
 }
 
-ScriptText readScriptFile(const KVL_Char* path)
+ScriptText readScriptFile(const KVL_Char* path, int* reason)
 {
     ScriptText text = {NULL, 0};
+    *reason = ENOMEM;
     size_t length = 0;
     while (path[length])
         ++length;
@@ -99,14 +101,25 @@ ScriptText readScriptFile(const KVL_Char* path)
     memcpy(withExtension + length, extension, sizeof extension);
 
     const KVL_Char* candidates[] = {path, endsWithExtension(path, length) ? NULL : withExtension};
+    int reasons[] = {0, 0};
     for (size_t i = 0; i < 2 && !text.units && candidates[i]; ++i) {
+        errno = 0;
         FILE* file = openForReading(candidates[i]);
         if (file) {
+            // A folder opens, and fails only when it is read.
             text = readScript(file);
+            reasons[i] = errno;
             fclose(file);
+        } else {
+            reasons[i] = errno;
         }
+        if (text.units)
+            reasons[i] = 0;
+        else if (!reasons[i])
+            reasons[i] = EIO;
     }
     free(withExtension);
+    *reason = reasons[0] == ENOENT && reasons[1] ? reasons[1] : reasons[0];
     return text;
 }
 

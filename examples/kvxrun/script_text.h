@@ -17,7 +17,8 @@ typedef struct ScriptText {
 ScriptText readScript(FILE* stream);
 
 // The file that the engine compiles for the path: the path itself or, failing that, the path with
-// ".kvx" added unless it ends in that already.
-ScriptText readScriptFile(const KVL_Char* path);
+// ".kvx" added unless it ends in that already. When neither can be read, `reason` is the errno of
+// the path itself or, where that is merely missing, of the path with ".kvx"; otherwise it is 0.
+ScriptText readScriptFile(const KVL_Char* path, int* reason);
 
 void releaseScript(ScriptText* text);

@@ -80,7 +80,22 @@ TEST_F(Kvxrun, SaysWhereAScriptHasFailed)
 
     EXPECT_EQ(run("print(missing)\n", "main.kvx", "main"),
               "1||main:3:7: Variable not found (error 7)\nprint(missing)\n      ^~~~~~~\n");
-    EXPECT_EQ(runRaw({"absent"}), "1||absent: Error opening include file (error 45)\n");
+}
+
+// Of the two names that the engine tries, the reason is the one's that exists.
+TEST_F(Kvxrun, SaysWhyAScriptCannotBeOpened)
+{
+    folder.makeFolder("folder");
+    folder.makeFolder("both");
+    folder.write("both.kvx", "import sys.App\nApp.print(1)\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"absent", "1||kvxrun: absent cannot be opened: No such file or directory\n"},
+        {"absent.kvx", "1||kvxrun: absent.kvx cannot be opened: No such file or directory\n"},
+        {"folder", "1||kvxrun: folder cannot be opened: Is a directory\n"},
+        {"both", "0|1|"},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(runRaw({name}), expected) << name;
 }
 
 // The columns count characters as the engine has decoded them, and the mark stands under them on a
@@ -122,7 +137,9 @@ TEST_F(Kvxrun, ShowsItsUsage)
     EXPECT_TRUE(help.starts_with("0|usage: kvxrun FILE [ARGUMENT...]\n")) << help;
     EXPECT_NE(help.find("standard input"), std::string::npos);
     const std::string usage = help.substr(2, help.size() - 3);
+    EXPECT_EQ(runRaw({"-h"}), help);
     EXPECT_EQ(runRaw({}), "2||" + usage);
+    EXPECT_EQ(runRaw({""}), "2||" + usage);
 }
 
 TEST_F(Kvxrun, RunsTheScriptThatTheReadmeShows)

@@ -42,15 +42,39 @@ inline void makeSourceTree(const std::string& root)
         fs::create_directory_symlink(fs::path(KORVANE_SOURCE_DIR) / folder, tree / folder);
 }
 
+// Where a reader keeps the documents: in ~/Documents, in the home itself for want of that, or in
+// the folder that $XDG_DOCUMENTS_DIR names.
+enum class Documents { usual, home, chosen };
+
+// The documents folder of a reader whose home is `home`.
+inline std::string documentsFolder(const std::string& home, Documents documents)
+{
+    switch (documents) {
+    case Documents::usual:
+        return home + "/Documents";
+    case Documents::home:
+        return home;
+    case Documents::chosen:
+        break;
+    }
+    return home + "/papers";
+}
+
 // Runs the shell examples of a plugin's page from the root of the source tree, for which `root`
-// stands. It is the home folder too, so that the documents folder is ~/Documents. PATH stays as it
-// is.
-inline support::CommandResult runShellExamples(std::string_view page, const std::string& root)
+// stands. It is the home folder too, and it has the documents folder that `documents` says. PATH
+// stays as it is.
+inline support::CommandResult runShellExamples(std::string_view page, const std::string& root,
+                                               Documents documents = Documents::usual)
 {
     makeSourceTree(root);
-    const std::string setting = "cd '" + root + "' && export HOME=\"$PWD\" && " +
-                                "unset XDG_DOCUMENTS_DIR && mkdir -p Documents && set -e\n";
-    return support::run({"sh", "-c", setting + shellExamples(page)});
+    std::string setting = "cd '" + root + "' && export HOME=\"$PWD\" && unset XDG_DOCUMENTS_DIR";
+    if (documents != Documents::home) {
+        const std::string folder = documentsFolder(root, documents);
+        setting += " && mkdir '" + folder + "'";
+        if (documents == Documents::chosen)
+            setting += " && export XDG_DOCUMENTS_DIR='" + folder + "'";
+    }
+    return support::run({"sh", "-c", setting + " && set -e\n" + shellExamples(page)});
 }
 
 } // namespace manual

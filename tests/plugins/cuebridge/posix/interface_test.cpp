@@ -16,6 +16,8 @@ TEST(Emuhost, RunsThePluginsAsThePageForHostsSays)
     const std::string info =
         recording::outputOf({"gifsicle", "--info", home.path("Documents/C64_animation.gif")});
     EXPECT_NE(info.find("logical screen 384x272"), std::string::npos) << info;
+    EXPECT_EQ(recording::decodeSound(home.path("Documents/C64_animation.wav")).size(),
+              2 * 44100 * sizeof(int16_t));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "engine/core/scope_guard.h"
 #include "platform/environment.h"
 #include "tests/plugins/common/manual.h"
 #include "tests/plugins/dialbox/modem_fixture.h"
@@ -5,6 +6,7 @@
 #include "tests/support/posix/command.h"
 
 #include <fcntl.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,15 +99,45 @@ TEST_F(Modem, GivesTheProgramDefaultSignalsAndFindsItAlongThePath)
     signal(SIGTERM, previous);
 }
 
+// The lines of the page that talk to the page of a running modem.
+std::string pageRequests()
+{
+    std::istringstream examples(manual::shellExamples("dialbox.md"));
+    std::string requests;
+    for (std::string line; std::getline(examples, line);) {
+        if (line.starts_with("curl "))
+            requests += line + "\n";
+    }
+    return requests;
+}
+
 TEST_F(Modem, DoesWhatItsManualSays)
 {
     const support::CurrentFolder inside(folder.path());
     plugin.choose("Web Config", "ON");
-    support::Command shell({"sh", "-c", manual::shellExamples("dialbox.md") + "echo done >&2"});
+    support::Command shell({"sh", "-c", pageRequests() + "echo done >&2"});
     ASSERT_TRUE(runUntil([&] { return shell.errors().ends_with("done\n"); }));
 
     unsent = "hello!";
     EXPECT_EQ(hearReport(), "hello!");
+}
+
+// The page's examples start a modem of their own, which the page then shows as they have set it.
+TEST(ModemManual, StartsAModemThatTheExamplesSetUp)
+{
+    const support::TempFolder home;
+    const std::u16string path = platform::environmentVariable(u"PATH").value();
+    const TScopeExit restorePath([&] { platform::setEnvironmentVariable(u"PATH", path); });
+    replaceBrowser(home);
+    manual::makeSourceTree(home.path());
+
+    const std::string script =
+        "cd '" + home.path() + "' && export HOME=\"$PWD\" && " + "trap 'kill $!' EXIT && set -e\n" +
+        manual::shellExamples("dialbox.md") + "curl -sS http://localhost:8084/\n";
+    const support::CommandResult result = support::run({"sh", "-c", script});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_NE(result.output.find("/bin/cat"), std::string::npos) << result.output;
+    EXPECT_EQ(home.read("opened"), "http://localhost:8084/\n");
 }
 
 TEST_F(Modem, PageIsTidy)

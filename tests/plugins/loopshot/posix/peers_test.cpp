@@ -118,14 +118,19 @@ TEST_F(Loopshot, AFullDiskCostsWholeSamplesOnly)
     EXPECT_EQ(decodeSound(wavPath), samples.substr(0, 100) + samples.substr(200));
 }
 
-TEST_F(Loopshot, TheExampleOfTheManualWorks)
+TEST(LoopshotManual, TheExampleWorksWhereverTheDocumentsAre)
 {
-    const support::CommandResult result = manual::runShellExamples("loopshot.md", folder.path());
-    ASSERT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_NE(result.output.find("logical screen 384x272"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("loop count 3"), std::string::npos) << result.output;
-    EXPECT_EQ(decodeSound(folder.path("Documents/C64_animation.wav")).size(),
-              2 * 44100 * sizeof(int16_t));
+    using manual::Documents;
+    for (const Documents documents : {Documents::usual, Documents::home, Documents::chosen}) {
+        const support::TempFolder home;
+        const support::CommandResult result =
+            manual::runShellExamples("loopshot.md", home.path(), documents);
+        ASSERT_EQ(result.exitCode, 0) << result.errors;
+        EXPECT_NE(result.output.find("logical screen 384x272"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("loop count 3"), std::string::npos) << result.output;
+        const std::string folder = manual::documentsFolder(home.path(), documents);
+        EXPECT_EQ(decodeSound(folder + "/C64_animation.wav").size(), 2 * 44100 * sizeof(int16_t));
+    }
 }
 
 } // namespace

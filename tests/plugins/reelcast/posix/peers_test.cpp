@@ -212,9 +212,11 @@ TEST_F(Reelcast, AToneKeepsItsPitchLevelAndLength)
     EXPECT_LT(std::sqrt(squaredError / tone.size()), amplitude / 10);
 }
 
+// Here the home has no folder Documents, and so holds the recording itself.
 TEST_F(Reelcast, TheExamplesOfTheManualWork)
 {
-    const support::CommandResult result = manual::runShellExamples("reelcast.md", folder.path());
+    const support::CommandResult result =
+        manual::runShellExamples("reelcast.md", folder.path(), manual::Documents::home);
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.output, "codec_name=theora|width=384|height=272\ncodec_name=vorbis\n");
 
