@@ -111,8 +111,8 @@ TEST(EngineLock, CountsEveryEntryWhileAnotherThreadTakesTheFavourAway)
     EXPECT_EQ(std::ranges::count(counts, 2 * rounds), lockCount);
 }
 
-// A thread that keeps the lock in a loop is asked to give it up, also when it is a new thread in the
-// place of the one that the lock favoured, which has ended: it must not pass for that thread.
+// A thread that keeps the lock in a loop is asked to give it up, also when it is a new thread in
+// the place of the one that the lock favoured, which has ended: it must not pass for that thread.
 TEST(EngineLock, AsksANewThreadInTheFavouritesPlaceToYield)
 {
     static thread_local std::atomic<bool> asked = false;
