@@ -1,6 +1,7 @@
 #include "engine/system/io/stream.h"
 
 #include "engine/core/io/script_lock.h"
+#include "engine/core/io/time_limit.h"
 #include "engine/core/io/unblock_handle.h"
 #include "engine/system/arguments.h"
 
@@ -20,22 +21,39 @@ public:
         : handle(native, platform::Ownership::borrowed)
     {}
 
-    // Appends to the bytes.
+    // Appends to the bytes. Threads take turns at a side, and the wait for the turn counts in the
+    // time limit, so that a call with a limit keeps it beside one that waits without.
     IoStatus read(TBuffer& bytes, uint32_t count, uint32_t timeoutMs)
     {
-        const std::lock_guard lock(mutex);
-        return settled(handle.read(bytes, count, timeoutMs, static_cast<uint32_t>(bytes.size())));
+        const TTimeLimit limit(timeoutMs);
+        const std::unique_lock turn = takeTurn(limit);
+        if (!turn)
+            return IoStatus::timedOut;
+        return settled(
+            handle.read(bytes, count, limit.remainingMs(), static_cast<uint32_t>(bytes.size())));
     }
 
     IoStatus write(const TBuffer& bytes, uint32_t timeoutMs)
     {
-        const std::lock_guard lock(mutex);
-        return settled(handle.write(bytes, timeoutMs));
+        const TTimeLimit limit(timeoutMs);
+        const std::unique_lock turn = takeTurn(limit);
+        if (!turn)
+            return IoStatus::timedOut;
+        return settled(handle.write(bytes, limit.remainingMs()));
     }
 
     void flush() { handle.flush(); }
 
 private:
+    std::unique_lock<std::timed_mutex> takeTurn(const TTimeLimit& limit)
+    {
+        if (limit.isEndless())
+            return std::unique_lock(mutex);
+        std::unique_lock turn(mutex, std::defer_lock);
+        turn.try_lock_for(std::chrono::milliseconds(limit.remainingMs()));
+        return turn;
+    }
+
     IoStatus settled(IoStatus status)
     {
         if (status == IoStatus::timedOut)
@@ -43,7 +61,7 @@ private:
         return status;
     }
 
-    std::mutex mutex;
+    std::timed_mutex mutex;
     TUnblockHandle handle;
 };
 
@@ -99,6 +117,10 @@ TValue TSysStream::read(const TValue& arguments)
     const auto open = currentChannel();
     if (!open)
         return false;
+
+    // Nothing to wait for, so the lock stays.
+    if (size == 0)
+        return TBuffer();
 
     // The bytes are this call's own, and the channel stays while it is held.
     TBuffer bytes;
