@@ -3,7 +3,10 @@
 #include "engine/core/io/script_lock.h"
 #include "engine/core/io/time_limit.h"
 #include "engine/core/io/unblock_handle.h"
+#include "engine/core/scope_guard.h"
 #include "engine/system/arguments.h"
+
+#include <condition_variable>
 
 namespace Korvane {
 
@@ -26,9 +29,9 @@ public:
     IoStatus read(TBuffer& bytes, uint32_t count, uint32_t timeoutMs)
     {
         const TTimeLimit limit(timeoutMs);
-        const std::unique_lock turn = takeTurn(limit);
-        if (!turn)
+        if (!takeTurn(limit))
             return IoStatus::timedOut;
+        const TScopeExit done([this] { endTurn(); });
         return settled(
             handle.read(bytes, count, limit.remainingMs(), static_cast<uint32_t>(bytes.size())));
     }
@@ -36,22 +39,35 @@ public:
     IoStatus write(const TBuffer& bytes, uint32_t timeoutMs)
     {
         const TTimeLimit limit(timeoutMs);
-        const std::unique_lock turn = takeTurn(limit);
-        if (!turn)
+        if (!takeTurn(limit))
             return IoStatus::timedOut;
+        const TScopeExit done([this] { endTurn(); });
         return settled(handle.write(bytes, limit.remainingMs()));
     }
 
     void flush() { handle.flush(); }
 
 private:
-    std::unique_lock<std::timed_mutex> takeTurn(const TTimeLimit& limit)
+    // False when the time has passed first.
+    bool takeTurn(const TTimeLimit& limit)
     {
+        std::unique_lock lock(mutex);
+        const auto isFree = [this] { return !isTaken; };
         if (limit.isEndless())
-            return std::unique_lock(mutex);
-        std::unique_lock turn(mutex, std::defer_lock);
-        turn.try_lock_for(std::chrono::milliseconds(limit.remainingMs()));
-        return turn;
+            turnEnded.wait(lock, isFree);
+        else if (!turnEnded.wait_for(lock, std::chrono::milliseconds(limit.remainingMs()), isFree))
+            return false;
+        isTaken = true;
+        return true;
+    }
+
+    void endTurn()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            isTaken = false;
+        }
+        turnEnded.notify_one();
     }
 
     IoStatus settled(IoStatus status)
@@ -61,7 +77,9 @@ private:
         return status;
     }
 
-    std::timed_mutex mutex;
+    std::mutex mutex;
+    std::condition_variable turnEnded;
+    bool isTaken = false;
     TUnblockHandle handle;
 };
 
