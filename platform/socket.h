@@ -62,9 +62,17 @@ public:
     bool listen(int backlog);
     // The connection starts in the blocking mode of this socket. Whatever `into` held is closed.
     bool accept(Socket& into, Endpoint& peer);
+    // The same; on a non-blocking socket it answers timedOut when no connection is waiting.
+    IoStatus tryAccept(Socket& into, Endpoint& peer);
     bool connect(const Endpoint& peer);
-    // Only an expired wait is timedOut; a refusal is a failure.
+    // Only an expired wait is timedOut; a refusal is a failure. The socket keeps its mode, and a
+    // non-blocking one is not even switched for a moment, so other threads may use it meanwhile.
     IoStatus connect(const Endpoint& peer, uint32_t timeoutMs);
+    // The two halves of that on a non-blocking socket, for a caller that waits between them in a
+    // way of its own. The first answers timedOut while the connection is under way; the second
+    // waits for it, and abandons one that takes longer than the time.
+    IoStatus startConnecting(const Endpoint& peer);
+    IoStatus finishConnecting(const Endpoint& peer, uint32_t timeoutMs);
     bool localAddress(Endpoint& local);
 
     // Waits until one of the conditions holds, without limit for a negative time. Answers those
@@ -89,7 +97,6 @@ private:
     bool setMode(bool shouldBlock);
     bool setOption(int level, int name);
     bool check(bool succeeded);
-    IoStatus finishConnecting(const Endpoint& peer, uint32_t timeoutMs);
     template <typename Transfer>
     IoResult transfer(int condition, uint32_t timeoutMs, Transfer attempt);
     IoResult sendWhenReady(std::span<const uint8_t> bytes, const Endpoint* peer,

@@ -19,6 +19,8 @@ void writeLog(const TValue& arguments)
     console().log(arguments.toDisplayString());
 }
 
+// The engine's lock is given up before the console's is taken, so that a thread that waits for
+// its turn at the console keeps nobody out of the engine.
 TString getString()
 {
     return withoutEngineLock([] { return console().getString(); });

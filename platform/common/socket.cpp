@@ -93,15 +93,20 @@ bool Socket::listen(int backlog)
 
 bool Socket::accept(Socket& into, Endpoint& peer)
 {
+    return tryAccept(into, peer) == IoStatus::done;
+}
+
+IoStatus Socket::tryAccept(Socket& into, Endpoint& peer)
+{
     into.close();
     Address address;
     Socket connection(sockets::accept(socket, address), Ownership::owned);
     if (!check(connection.isOpen()))
-        return false;
+        return sockets::wouldBlock(sockets::lastError()) ? IoStatus::timedOut : IoStatus::failed;
     connection.setMode(blocking);
     into = std::move(connection);
     peer = address.endpoint().value_or(Endpoint());
-    return true;
+    return IoStatus::done;
 }
 
 bool Socket::connect(const Endpoint& peer)
@@ -115,13 +120,23 @@ bool Socket::connect(const Endpoint& peer)
 IoStatus Socket::connect(const Endpoint& peer, uint32_t timeoutMs)
 {
     const bool wasBlocking = blocking;
-    if (!setNonBlocking())
+    if (wasBlocking && !setNonBlocking())
         return IoStatus::failed;
-    const IoStatus status = connect(peer)                ? IoStatus::done
-                            : sockets::wouldBlock(error) ? finishConnecting(peer, timeoutMs)
-                                                         : IoStatus::failed;
-    setMode(wasBlocking);
+    IoStatus status = startConnecting(peer);
+    if (status == IoStatus::timedOut)
+        status = finishConnecting(peer, timeoutMs);
+    if (wasBlocking)
+        setMode(true);
     return status;
+}
+
+IoStatus Socket::startConnecting(const Endpoint& peer)
+{
+    const Address address(peer);
+    if (check(::connect(raw(socket), address.record(), address.size) == 0))
+        return IoStatus::done;
+    // What another thread's failure leaves in `error` is not this call's reason.
+    return sockets::wouldBlock(sockets::lastError()) ? IoStatus::timedOut : IoStatus::failed;
 }
 
 IoStatus Socket::finishConnecting(const Endpoint& peer, uint32_t timeoutMs)

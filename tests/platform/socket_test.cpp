@@ -149,6 +149,40 @@ TEST_P(SocketTest, ANonBlockingSocketTimesOutInsteadOfWaiting)
     EXPECT_EQ(received.substr(0, sent.size()), sent);
 }
 
+// A caller that waits by itself accepts and connects on non-blocking sockets in steps that never
+// block, and each step tells "not yet" from a failure.
+TEST_P(SocketTest, AcceptsAndConnectsInStepsWithoutBlocking)
+{
+    Socket listener, client, server;
+    const platform::Endpoint address = listen(listener);
+    ASSERT_TRUE(listener.setNonBlocking());
+    platform::Endpoint peer;
+    EXPECT_EQ(listener.tryAccept(server, peer), IoStatus::timedOut);
+
+    ASSERT_TRUE(client.open(family, Protocol::tcp) && client.setNonBlocking());
+    const IoStatus started = client.startConnecting(address);
+    ASSERT_NE(started, IoStatus::failed);
+    if (started == IoStatus::timedOut) {
+        EXPECT_EQ(client.finishConnecting(address, 10'000), IoStatus::done);
+    }
+    ASSERT_GT(listener.wait(Socket::readable, 10'000'000), 0);
+    EXPECT_EQ(listener.tryAccept(server, peer), IoStatus::done);
+    // The connection keeps the listener's mode, and the connect left the client's as it was.
+    EXPECT_EQ(receiveText(server), "<2>");
+    EXPECT_EQ(receiveText(client), "<2>");
+    EXPECT_EQ(client.connect(address, 10'000), IoStatus::failed) << "connected already";
+
+    listener.close();
+    Socket refused;
+    ASSERT_TRUE(refused.open(family, Protocol::tcp) && refused.setNonBlocking());
+    const IoStatus attempt = refused.startConnecting(address);
+    EXPECT_NE(attempt, IoStatus::done);
+    if (attempt == IoStatus::timedOut) {
+        EXPECT_EQ(refused.finishConnecting(address, 10'000), IoStatus::failed);
+    }
+    EXPECT_EQ(listener.tryAccept(server, peer), IoStatus::failed);
+}
+
 TEST_P(SocketTest, SendingToAVanishedPeerFailsWithoutASignal)
 {
     auto [client, server] = connection();

@@ -57,7 +57,7 @@ void enableFlags(Status);
 
 // The script whose code a context runs. The script keeps itself while such code runs, even once
 // its global object has let go of it; the count of that code is a plain one, since only the thread
-// that holds the script's lock starts or ends a context of it.
+// that holds the engine's lock starts or ends a context of it.
 class TRunningScript {
 public:
     explicit TRunningScript(TScript* script);
@@ -75,7 +75,7 @@ private:
 };
 
 // One entry into the code of a script. It lives on the stack of whoever enters, who holds the
-// lock of the script.
+// engine's lock.
 struct tCallContext {
     // The script is null while constants are folded.
     explicit tCallContext(TScript* script);

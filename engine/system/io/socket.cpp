@@ -31,7 +31,11 @@ std::optional<Enum> findName(std::span<const std::u16string_view> names, std::u1
 TSysSocket::TSysSocket(const TSysSocket& other)
     : TObjectSystem(other), socketHolder(std::make_shared<TSocketHandle>(*other.socketHolder)),
       type(other.type), family(other.family), listening(other.listening), addresses(other.addresses)
-{}
+{
+    // Windows need not hand the mode on to a duplicate.
+    if (isValid())
+        socketHolder->setNonBlocking();
+}
 
 template <tSocketAddressInet TSysSocket::tAddresses::*address>
 TValue TSysSocket::getAddress() const
@@ -140,7 +144,16 @@ TValue TSysSocket::connect(const TValue& arguments)
     if (!isValid() || !peer || !peer->isValid())
         return false;
 
-    const IoStatus status = socketHolder->connect(*peer, timeoutMs);
+    // A refusal, a connected socket and UDP answer here, with the lock held.
+    IoStatus status = socketHolder->startConnecting(*peer);
+    if (status == IoStatus::timedOut) {
+        const std::shared_ptr<TSocketHandle> connecting = socketHolder;
+        const tSocketAddressInet destination = *peer;
+        status = withoutEngineLock(
+            [&] { return connecting->finishConnecting(destination, timeoutMs); });
+        if (connecting != socketHolder)
+            return false;
+    }
     if (status == IoStatus::done)
         noteConnection(*peer);
     return outcomeOf(status);
@@ -148,19 +161,20 @@ TValue TSysSocket::connect(const TValue& arguments)
 
 TValue TSysSocket::accept(const TValue& arguments)
 {
-    const uint32_t timeoutMs = timeoutAt(arguments, 0);
+    const TTimeLimit limit(timeoutAt(arguments, 0));
     if (type != Type::tcp)
         return false;
     listening = listening || socketHolder->listen(platform::Socket::largestBacklog);
     if (!listening)
         return false;
-    if (const IoStatus input = awaitInput(timeoutMs); input != IoStatus::done)
-        return outcomeOf(input);
 
     const auto connection = makeUnknown<TSysSocket>();
     tSocketAddressInet peer;
-    if (!socketHolder->accept(*connection->socketHolder, peer))
-        return false;
+    const IoStatus status = untilDone(platform::Socket::readable, limit, [&] {
+        return socketHolder->tryAccept(*connection->socketHolder, peer);
+    });
+    if (status != IoStatus::done)
+        return outcomeOf(status);
     connection->type = type;
     connection->family = family;
     connection->noteConnection(peer);
@@ -170,39 +184,60 @@ TValue TSysSocket::accept(const TValue& arguments)
 // The size is not heeded: a script gets what has arrived, and a datagram whole.
 TValue TSysSocket::recv(const TValue& arguments)
 {
-    const uint32_t timeoutMs = timeoutAt(arguments, 1);
+    const TTimeLimit limit(timeoutAt(arguments, 1));
     if (!isValid())
         return false;
     addresses.recvFrom = {};
-    if (const IoStatus input = awaitInput(timeoutMs); input != IoStatus::done)
-        return outcomeOf(input);
-    if (!hasPort())
-        return false;
 
-    recvBuffer.resize(largestReceive);
-    tSocketAddressInet sender = addresses.remote;
-    const platform::IoResult received = type == Type::udp
-                                            ? socketHolder->receiveFrom(recvBuffer, sender)
-                                            : socketHolder->receive(recvBuffer);
-    if (received.count == 0)
+    tSocketAddressInet sender;
+    size_t count = 0;
+    const IoStatus status = untilDone(platform::Socket::readable, limit, [&] {
+        // Nothing can arrive without a port, yet Linux would wait for ever. Without a time limit
+        // that fails at once; with one the time passes, as it always has. Sending gives a port.
+        if (!hasPort())
+            return limit.isEndless() ? IoStatus::failed : IoStatus::timedOut;
+        recvBuffer.resize(largestReceive);
+        sender = addresses.remote;
+        const platform::IoResult received = type == Type::udp
+                                                ? socketHolder->receiveFrom(recvBuffer, sender)
+                                                : socketHolder->receive(recvBuffer);
+        count = received.count;
+        return received.status;
+    });
+    if (status != IoStatus::done)
+        return outcomeOf(status);
+    if (count == 0)
         return false;
     addresses.recvFrom = sender;
-    return TBuffer(recvBuffer.data(), received.count);
+    return TBuffer(recvBuffer.data(), count);
 }
 
 TValue TSysSocket::send(const TValue& arguments)
 {
     const TBuffer bytes = firstArgument(arguments).toBuffer();
-    const uint32_t timeoutMs = timeoutAt(arguments, 1);
+    const TTimeLimit limit(timeoutAt(arguments, 1));
     if (!isValid() || bytes.isEmpty())
         return false;
-    const std::shared_ptr<TSocketHandle> sending = socketHolder;
-    if (type == Type::tcp)
-        return outcomeOf(withoutEngineLock([&] { return sending->sendAll(bytes, timeoutMs); }));
-    if (!addresses.sendTo.isValid())
+    if (type == Type::udp && !addresses.sendTo.isValid())
         return false;
+
+    // Both stay as they were when the call began, whatever other threads set meanwhile.
     const tSocketAddressInet target = addresses.sendTo;
-    return outcomeOf(withoutEngineLock([&] { return sending->sendTo(bytes, target, timeoutMs); }));
+    const bool isStream = type == Type::tcp;
+    std::span<const uint8_t> unsent = bytes;
+    return outcomeOf(untilDone(platform::Socket::writable, limit, [&] {
+        if (!isStream)
+            return socketHolder->sendTo(bytes, target, 0);
+        while (!unsent.empty()) {
+            const platform::IoResult sent = socketHolder->send(unsent);
+            if (!sent.done())
+                return sent.status;
+            if (sent.count == 0)
+                return IoStatus::failed;
+            unsent = unsent.subspan(sent.count);
+        }
+        return IoStatus::done;
+    }));
 }
 
 void TSysSocket::reopen(Type newType, Family newFamily)
@@ -218,9 +253,10 @@ void TSysSocket::reopen(Type newType, Family newFamily)
     family = newFamily;
     if (type == Type::none || family == Family::none)
         return;
-    socketHolder->open(family == Family::ipv6 ? platform::AddressFamily::ipv6
-                                              : platform::AddressFamily::ipv4,
-                       type == Type::tcp ? platform::Protocol::tcp : platform::Protocol::udp);
+    if (socketHolder->open(family == Family::ipv6 ? platform::AddressFamily::ipv6
+                                                  : platform::AddressFamily::ipv4,
+                           type == Type::tcp ? platform::Protocol::tcp : platform::Protocol::udp))
+        socketHolder->setNonBlocking();
 }
 
 void TSysSocket::noteConnection(const tSocketAddressInet& peer)
@@ -229,19 +265,30 @@ void TSysSocket::noteConnection(const tSocketAddressInet& peer)
     addresses.remote = addresses.sendTo = peer;
 }
 
-// Other threads may run the script meanwhile, so the call that follows finds its input waiting.
-IoStatus TSysSocket::awaitInput(uint32_t timeoutMs)
+template <typename Attempt>
+IoStatus TSysSocket::untilDone(int condition, const TTimeLimit& limit, Attempt attempt)
 {
-    const std::shared_ptr<TSocketHandle> waiting = socketHolder;
-    const bool arrived = withoutEngineLock([&] {
-        return waiting->wait(platform::Socket::readable, platform::toMicroseconds(timeoutMs)) > 0;
-    });
-    if (waiting != socketHolder)
-        return IoStatus::failed;
-    return arrived ? IoStatus::done : IoStatus::timedOut;
+    for (;;) {
+        if (const IoStatus status = attempt(); status != IoStatus::timedOut)
+            return status;
+        if (limit.hasPassed())
+            return IoStatus::timedOut;
+        if (const IoStatus ready = awaitReady(condition, limit.remainingMs());
+            ready != IoStatus::done)
+            return ready;
+    }
 }
 
-// Nothing can arrive without one, yet Linux would wait for ever. Sending gives a socket a port too.
+IoStatus TSysSocket::awaitReady(int condition, uint32_t timeoutMs)
+{
+    const std::shared_ptr<TSocketHandle> waiting = socketHolder;
+    const bool ready = withoutEngineLock(
+        [&] { return waiting->wait(condition, platform::toMicroseconds(timeoutMs)) > 0; });
+    if (waiting != socketHolder)
+        return IoStatus::failed;
+    return ready ? IoStatus::done : IoStatus::timedOut;
+}
+
 bool TSysSocket::hasPort()
 {
     tSocketAddressInet local = addresses.local;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/io/socket_handle.h"
+#include "engine/core/io/time_limit.h"
 #include "engine/system/native/system_object.h"
 
 namespace Korvane {
@@ -49,13 +50,19 @@ private:
     // Forgets the present socket, and makes a new one unless either is none.
     void reopen(Type newType, Family newFamily);
     void noteConnection(const tSocketAddressInet& peer);
-    // Waits without the script's lock on the socket that is open now: timed out if nothing has
-    // come, failed if another thread has closed or replaced the socket meanwhile.
-    platform::IoStatus awaitInput(uint32_t timeoutMs);
+    // Makes `attempt`, which never waits, under the engine's lock, until it is done or fails, and
+    // waits for the condition without the lock in between. Another thread that waited beside
+    // this one may have taken what woke both, so a wake-up only leads to another attempt.
+    template <typename Attempt>
+    platform::IoStatus untilDone(int condition, const TTimeLimit& limit, Attempt attempt);
+    // Waits without the engine's lock on the socket that is open now: timed out if the condition
+    // has not come to hold, failed if another thread has closed or replaced the socket meanwhile.
+    platform::IoStatus awaitReady(int condition, uint32_t timeoutMs);
     bool hasPort();
 
     // Other threads may run the script while a call waits on the socket, and close or reopen it.
-    // The call keeps the socket that it waits on, which a close then shuts down to wake it.
+    // The call keeps the socket that it waits on, which a close then shuts down to wake it. The
+    // socket never blocks: the calls wait for it to be ready, without the lock, and then try.
     std::shared_ptr<TSocketHandle> socketHolder = std::make_shared<TSocketHandle>();
     Type type = Type::none;
     Family family = Family::ipv4;

@@ -1,8 +1,12 @@
 #include "engine/system/io/stream.h"
 
 #include "engine/core/io/engine_lock.h"
+#include "engine/core/io/time_limit.h"
 #include "engine/core/io/unblock_handle.h"
+#include "engine/core/scope_guard.h"
 #include "engine/system/arguments.h"
+
+#include <condition_variable>
 
 namespace Korvane {
 
@@ -20,22 +24,52 @@ public:
         : handle(native, platform::Ownership::borrowed)
     {}
 
-    // Appends to the bytes.
+    // Appends to the bytes. Threads take turns at a side, and the wait for the turn counts in the
+    // time limit, so that a call with a limit keeps it beside one that waits without.
     IoStatus read(TBuffer& bytes, uint32_t count, uint32_t timeoutMs)
     {
-        const std::lock_guard lock(mutex);
-        return settled(handle.read(bytes, count, timeoutMs, static_cast<uint32_t>(bytes.size())));
+        const TTimeLimit limit(timeoutMs);
+        if (!takeTurn(limit))
+            return IoStatus::timedOut;
+        const TScopeExit done([this] { endTurn(); });
+        return settled(
+            handle.read(bytes, count, limit.remainingMs(), static_cast<uint32_t>(bytes.size())));
     }
 
     IoStatus write(const TBuffer& bytes, uint32_t timeoutMs)
     {
-        const std::lock_guard lock(mutex);
-        return settled(handle.write(bytes, timeoutMs));
+        const TTimeLimit limit(timeoutMs);
+        if (!takeTurn(limit))
+            return IoStatus::timedOut;
+        const TScopeExit done([this] { endTurn(); });
+        return settled(handle.write(bytes, limit.remainingMs()));
     }
 
     void flush() { handle.flush(); }
 
 private:
+    // False when the time has passed first.
+    bool takeTurn(const TTimeLimit& limit)
+    {
+        std::unique_lock lock(mutex);
+        const auto isFree = [this] { return !isTaken; };
+        if (limit.isEndless())
+            turnEnded.wait(lock, isFree);
+        else if (!turnEnded.wait_for(lock, std::chrono::milliseconds(limit.remainingMs()), isFree))
+            return false;
+        isTaken = true;
+        return true;
+    }
+
+    void endTurn()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            isTaken = false;
+        }
+        turnEnded.notify_one();
+    }
+
     IoStatus settled(IoStatus status)
     {
         if (status == IoStatus::timedOut)
@@ -44,6 +78,8 @@ private:
     }
 
     std::mutex mutex;
+    std::condition_variable turnEnded;
+    bool isTaken = false;
     TUnblockHandle handle;
 };
 
@@ -99,6 +135,10 @@ TValue TSysStream::read(const TValue& arguments)
     const auto open = currentChannel();
     if (!open)
         return false;
+
+    // Nothing to wait for, so the lock stays.
+    if (size == 0)
+        return TBuffer();
 
     // The bytes are this call's own, and the channel stays while it is held.
     TBuffer bytes;

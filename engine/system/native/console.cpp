@@ -4,6 +4,8 @@
 #include "platform/console.h"
 #include "platform/environment.h"
 
+#include <mutex>
+
 namespace Korvane {
 namespace {
 
@@ -12,8 +14,10 @@ public:
     void print(std::u16string_view text) override { platform::writeConsole(text); }
     void log(std::u16string_view text) override { print(text); }
 
+    // The line is read by pieces, so two readers at once would tear it: they take turns.
     TString getString() override
     {
+        const std::lock_guard turn(readingLock);
         return TString(platform::readConsoleLine(maxLineLength).value_or(u""));
     }
 
@@ -45,6 +49,8 @@ public:
 
 private:
     static constexpr size_t maxLineLength = 8191;
+
+    std::mutex readingLock;
 };
 
 } // namespace

@@ -17,7 +17,8 @@ public:
     // These two add no line end.
     virtual void print(std::u16string_view text) = 0;
     virtual void log(std::u16string_view text) = 0;
-    // The next line of input without its end. Empty also when the input has ended.
+    // The next line of input without its end. Empty also when the input has ended. Any number of
+    // threads may wait in it: each gets whole lines.
     virtual TString getString() = 0;
     // An array of the arguments, without the program's name; undef if the system does not tell.
     virtual TValue cmdLine() = 0;

@@ -1,9 +1,11 @@
 #include "tests/engine/system/script_run.h"
 #include "tests/support/files.h"
 #include "tests/support/loopback.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <regex>
 #include <thread>
 
@@ -180,6 +182,76 @@ print(s.connect(at, 1000), s.remoteAddress.id, s.connect(at))
                   port),
               "0,0.0.0.0_0,0\n");
 }
+
+// Calls that have nothing to wait for answer at once, before they give the lock up: nothing
+// would ever end the wait.
+struct tAtOnce {
+    const char* name;
+    const char* call;
+    int32_t answer;
+
+    friend void PrintTo(const tAtOnce& entry, std::ostream* out) { *out << entry.name; }
+};
+
+class SocketAtOnce : public testing::TestWithParam<tAtOnce> {};
+
+TEST_P(SocketAtOnce, AnswersWithoutWaiting)
+{
+    // Time enough for a call that answers at once, even under a sanitizer.
+    constexpr uint32_t boundMs = 3000;
+    const uint16_t port = support::freePort();
+    support::ScriptHost host;
+    ASSERT_TRUE(host.compile("import sys.Socket\nimport sys.SocketAddress\n"
+                             "dim at = new SocketAddress(\"127.0.0.1\", " +
+                             std::to_string(port) +
+                             ")\n"
+                             "dim u = new Socket\n"
+                             "u.open(\"udp\")\n"
+                             "dim t = new Socket\n"
+                             "t.open(\"tcp\")\n"
+                             "dim l = new Socket\n"
+                             "l.open(\"tcp\")\n"
+                             "l.bind(at)\n"
+                             "l.accept(0)\n"
+                             "function probe() { return " +
+                             GetParam().call +
+                             " }\n"
+                             "function shut() {\n"
+                             "  u.close()\n"
+                             "  t.close()\n"
+                             "  l.close()\n"
+                             "}\n") &&
+                host.run())
+        << host.error().code;
+    const auto callOf = [&](const char16_t* name) {
+        tContent result{};
+        KVL_CallFunction(KVL_ContextObject(host.handle()), name, nullptr, &result);
+        const int32_t answer = result.tag == kvlBool ? result.data.boolean : -1;
+        KVL_ReleaseContent(&result);
+        return answer;
+    };
+    std::atomic<int32_t> answer = -2;
+    std::thread caller([&] { answer = callOf(u"probe"); });
+    const bool answered = support::waitUntil([&] { return answer != -2; }, boundMs);
+    // A call that waits has given the lock up, so a close from here reaches its socket and ends it.
+    if (!answered)
+        callOf(u"shut");
+    caller.join();
+    EXPECT_TRUE(answered) << "it waited";
+    EXPECT_EQ(answer, GetParam().answer);
+}
+
+const tAtOnce atOnce[] = {
+    {"RecvOnUdpWithoutAPort", "u.recv(10)", 0},
+    {"RecvOnAListener", "l.recv(10)", 0},
+    {"RecvOnTcpWithoutAConnection", "t.recv(10)", 0},
+    {"SendOnTcpWithoutAConnection", "t.send(\"x\".asMultibyte)", 0},
+    {"AcceptOnUdp", "u.accept()", 0},
+    {"AcceptOnTcpWithoutAPort", "t.accept()", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Socket, SocketAtOnce, testing::ValuesIn(atOnce),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Loopback, SocketScript, testing::ValuesIn(loopbacks),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -2,9 +2,11 @@
 #include "platform/encoding.h"
 #include "platform/handle.h"
 #include "tests/support/files.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -104,6 +106,41 @@ TEST_F(PipeStreams, WritesInPartsAndTellsATimeOutFromAFailure)
     reader->close();
     EXPECT_EQ(textOf(call(*writer, u"write", arguments({bytesOf("x"), 100}))), "(bool:false)");
     EXPECT_EQ(textOf(call(*writer, u"write", TBuffer())), "(bool:false)");
+}
+
+// A copy reads with a time limit while the original waits without one: the limit holds, for the
+// wait for its turn too.
+TEST_F(PipeStreams, KeepsATimeLimitBesideAReadThatWaitsWithout)
+{
+    const TUnknownPointerT<TUnknown> copy = reader->clone();
+    auto& twin = static_cast<TSysStream&>(*copy);
+    std::atomic<bool> waiting = false;
+    std::thread endless([&] {
+        waiting = true;
+        call(*reader, u"read", 100);
+    });
+    ASSERT_TRUE(support::waitUntil([&] { return waiting.load(); }));
+    std::this_thread::sleep_for(20ms);
+
+    std::atomic<bool> answered = false;
+    // Ends both reads if the limited one has not kept its limit.
+    std::thread rescuer([&] {
+        for (const auto end = std::chrono::steady_clock::now() + 5s; !answered;
+             std::this_thread::sleep_for(10ms)) {
+            if (std::chrono::steady_clock::now() > end)
+                call(*writer, u"write", bytesOf("x"));
+        }
+    });
+    const auto before = std::chrono::steady_clock::now();
+    const TValue limited = call(twin, u"read", arguments({100, 200}));
+    const auto took = std::chrono::steady_clock::now() - before;
+    answered = true;
+    rescuer.join();
+    EXPECT_TRUE(limited.isUndef()) << textOf(limited);
+    EXPECT_LT(took, 5s);
+
+    call(*writer, u"write", bytesOf("end"));
+    endless.join();
 }
 
 TEST_F(PipeStreams, SharesTheHandleWithItsCopies)

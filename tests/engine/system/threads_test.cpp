@@ -1,6 +1,7 @@
 // Scripts whose code runs on several threads at once: Server workers beside the host's thread, and
 // contexts of their own on threads of the host's. Each test passes when it ends, and has failed
 // when a sanitizer speaks up.
+#include "tests/support/loopback.h"
 #include "tests/support/script/script_host.h"
 #include "tests/support/wait_until.h"
 
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -215,7 +217,9 @@ TEST_F(Threads, WakesAWorkerInRecvWhenTheHostReopensOrClosesTheSocket)
     start("import sys.Socket\nimport sys.SocketAddress\n"
           "dim u = new Socket(\"ipv4\")\n"
           "u.open(\"udp\")\n"
-          "u.bind(new SocketAddress(\"127.0.0.1:0\"))\n"
+          "u.bind(new SocketAddress(\"127.0.0.1\", " +
+          std::to_string(support::freePort()) +
+          "))\n"
           "dim waits = 0\n"
           "dim failed = 0\n"
           "class W {\n"
@@ -229,7 +233,12 @@ TEST_F(Threads, WakesAWorkerInRecvWhenTheHostReopensOrClosesTheSocket)
           "}\n"
           "function waiting() { return waits }\n"
           "function failures() { return failed }\n"
-          "function renew() { return u.open(\"udp\") }\n"
+          "function renew() {\n"
+          "  u.open(\"udp\")\n"
+          "  return u.bind(new SocketAddress(\"127.0.0.1\", " +
+          std::to_string(support::freePort()) +
+          "))\n"
+          "}\n"
           "function shut() { u.close() }\n"
           "dim s = new Server\n"
           "s.init(new W, \"listen\")\n");
@@ -248,6 +257,100 @@ TEST_F(Threads, WakesAWorkerInRecvWhenTheHostReopensOrClosesTheSocket)
     EXPECT_TRUE(wakesWorkerBy(u"shut", 2));
     EXPECT_EQ(host.error().code, 0u);
 }
+
+// Two threads wait on one socket, and one datagram or connection wakes both. The one that finds
+// nothing left waits again without the lock, so the host's call with a time limit ends in time.
+struct tSharedWait {
+    const char* name;
+    const char* type;
+    // Without a limit for the workers, and with one for the host.
+    const char* endless;
+    const char* limited;
+    int workers;
+
+    friend void PrintTo(const tSharedWait& wait, std::ostream* out) { *out << wait.name; }
+};
+
+class SharedSocketWait : public Threads, public testing::WithParamInterface<tSharedWait> {
+protected:
+    // Makes one datagram arrive, or one connection wait.
+    void wake(uint16_t port)
+    {
+        const platform::Endpoint at = support::loopback(port);
+        platform::Socket& peer = peers.emplace_back();
+        if (std::string_view(GetParam().type) == "udp") {
+            const uint8_t datagram[] = {1};
+            peer.open(at.family, platform::Protocol::udp);
+            peer.sendTo(datagram, at);
+        } else {
+            peer.open(at.family, platform::Protocol::tcp);
+            peer.connect(at);
+        }
+    }
+
+    std::vector<platform::Socket> peers;
+};
+
+TEST_P(SharedSocketWait, EndsTheHostsWaitInTime)
+{
+    constexpr auto limit = 300ms;
+    // Beyond this the host's call has missed its limit; the peers then wake whoever blocks.
+    constexpr auto bound = 5s;
+    const uint16_t port = support::freePort();
+    std::string text = "import sys.Socket\nimport sys.SocketAddress\n"
+                       "dim u = new Socket(\"ipv4\")\n"
+                       "u.open(\"TYPE\")\n"
+                       "u.bind(new SocketAddress(\"127.0.0.1\", PORT))\n"
+                       "dim waits = 0\n"
+                       "class W {\n"
+                       "  function take() {\n"
+                       "    waits++\n"
+                       "    return ENDLESS\n"
+                       "  }\n"
+                       "}\n"
+                       "function waiting() { return waits }\n"
+                       "function timed() { return LIMITED.type != \"undef\" }\n"
+                       "function shut() { u.close() }\n"
+                       "dim s1 = new Server\n"
+                       "dim s2 = new Server\n"
+                       "s1.init(new W, \"take\")\n";
+    if (GetParam().workers > 1)
+        text += "s2.init(new W, \"take\")\n";
+    text = std::regex_replace(text, std::regex("TYPE"), GetParam().type);
+    text = std::regex_replace(text, std::regex("PORT"), std::to_string(port));
+    text = std::regex_replace(text, std::regex("ENDLESS"), GetParam().endless);
+    start(std::regex_replace(text, std::regex("LIMITED"), GetParam().limited));
+
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(support::waitUntil([&] { return call(u"waiting") >= GetParam().workers; }));
+        std::atomic<bool> answered = false;
+        std::thread peer([&] {
+            std::this_thread::sleep_for(limit / 4);
+            wake(port);
+            for (auto end = Clock::now() + bound; !answered; std::this_thread::sleep_for(10ms)) {
+                if (Clock::now() > end)
+                    wake(port);
+            }
+        });
+        const auto begun = Clock::now();
+        call(u"timed");
+        const auto took = Clock::now() - begun;
+        answered = true;
+        peer.join();
+        ASSERT_LT(took, bound) << "round " << round;
+    }
+    call(u"shut");
+    EXPECT_EQ(host.error().code, 0u);
+}
+
+const tSharedWait sharedWaits[] = {
+    {"TwoWorkersInRecv", "udp", "u.recv()", "u.recv(100, 300)", 2},
+    {"TheHostsRecvBesideAWorker", "udp", "u.recv()", "u.recv(100, 300)", 1},
+    {"TwoWorkersInAccept", "tcp", "u.accept()", "u.accept(300)", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Waits, SharedSocketWait, testing::ValuesIn(sharedWaits),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The worker's own objects go on the worker's thread while the host releases the context.
 TEST(ThreadsOfContexts, ReleasesAContextWhileItsWorkerRuns)
