@@ -5,6 +5,9 @@
 #include "bench/table.h"
 #include "bench/workloads.h"
 
+#include <thread>
+#include <vector>
+
 namespace bench {
 namespace {
 
@@ -75,6 +78,39 @@ void measureLifeCycle()
     printComparison("make a context, compile 100 lines, run, release", times, "Lua", 2);
 }
 
+// An emulator's frame, and the time between two of its ticks.
+constexpr int frameMs = 20;
+
+// Each Server calls a function that returns at once, so that a tick finds as many results waiting
+// as the workers have made in a frame. The tick is timed as it elapses, since it may wait for them.
+void measureBusyTick()
+{
+    constexpr int contexts = 8;
+    const std::u16string script = u"import sys.Server\n"
+                                  u"dim delivered = 0\n"
+                                  u"class Work {\n"
+                                  u"  function quick() { return 1 }\n"
+                                  u"}\n"
+                                  u"function on_s_callResult(value) { delivered++ }\n"
+                                  u"function hasDelivered() { return delivered > 0 }\n"
+                                  u"dim s = new Server\n"
+                                  u"s.init(new Work, \"quick\")\n";
+    std::vector<CKorvane> korvanes;
+    korvanes.reserve(contexts);
+    for (int made = 0; made < contexts; ++made)
+        korvanes.emplace_back(script);
+
+    const Trial tick = [] { return elapsedTime([] { KVL_CallTimer(frameMs); }); };
+    const Trial frame = [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
+        return frameMs / 1000.0;
+    };
+    const tTimes times = compare(tick, frame);
+    for (CKorvane& korvane : korvanes)
+        expectResult("a busy Server's results", korvane.call(u"hasDelivered"), 1);
+    printComparison("a tick while 8 contexts each run a busy Server", times, "a frame", 1);
+}
+
 } // namespace
 
 void measureCalls()
@@ -83,6 +119,7 @@ void measureCalls()
     measureHostCall(luaCalls(lua));
     measureWatchedWrite(luaCalls(lua));
     measureLifeCycle();
+    measureBusyTick();
 }
 
 } // namespace bench

@@ -1,9 +1,10 @@
 // Scripts whose code runs on several threads at once: Server workers beside the host's thread, and
 // contexts of their own on threads of the host's. Each test passes when it ends, and has failed
-// when a sanitizer speaks up.
+// when a sanitizer speaks up or when it does not end.
 #include "tests/support/loopback.h"
 #include "tests/support/script/script_host.h"
 #include "tests/support/wait_until.h"
+#include "tests/support/watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,12 @@
 #include <chrono>
 #include <regex>
 #include <thread>
+#include <vector>
 
 namespace {
+
+// A test that hangs ends the program, with its name.
+[[maybe_unused]] const bool watched = support::watchEachTest();
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -352,6 +357,180 @@ const tSharedWait sharedWaits[] = {
 INSTANTIATE_TEST_SUITE_P(Waits, SharedSocketWait, testing::ValuesIn(sharedWaits),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The worker calls a Server's init, whose worker signals a Delegate: no script code of its own on
+// either thread, only the system's objects, which the script's other threads use as well.
+TEST_F(Threads, StartsAServerFromAWorkerThroughADelegate)
+{
+    start("import sys.Delegate\n"
+          "class Work {\n"
+          "  dim n = 0\n"
+          "  function work() {\n"
+          "    n++\n"
+          "    return n\n"
+          "  }\n"
+          "}\n"
+          "dim c = new Server\n"
+          "dim d = new Server\n"
+          "dim starts = 0\n"
+          "function on_c_callResult(r) {}\n"
+          "function on_d_callResult(r) {\n"
+          "  if (r) starts++\n"
+          "}\n"
+          "function started() { return starts }\n"
+          "d.init(c, \"init\", new Delegate(new Work, \"work\"), \"signal\")\n");
+    ASSERT_TRUE(support::waitUntil([&] {
+        KVL_CallTimer(1);
+        return call(u"started") > 0;
+    }));
+    repeatFor(busyTime, [] { KVL_CallTimer(1); });
+    EXPECT_EQ(host.error().code, 0u);
+}
+
+// A worker that never waits gives the lock up at each round of its loop, to the tick as to any
+// other thread, so the script's timer fires.
+TEST_F(Threads, FiresATimerWhileAWorkerLoopsForGood)
+{
+    start("dim n = 0\n"
+          "class W {\n"
+          "  function spin() {\n"
+          "    while (true) n++\n"
+          "  }\n"
+          "}\n"
+          "dim t = new Timer(0)\n"
+          "function on_t_timeout() { print(n) }\n"
+          "function count() { return n }\n"
+          "dim s = new Server\n"
+          "s.init(new W, \"spin\")\n"
+          "t.active = true\n");
+    ASSERT_TRUE(support::waitUntil([&] { return call(u"count") > 0; }));
+    // The handler runs on this thread, which alone reads what it printed.
+    EXPECT_TRUE(support::waitUntil([&] {
+        KVL_CallTimer(1);
+        return !host.output().empty();
+    }));
+}
+
+// The host's tick runs a handler that gives the lock up at each round of its loop, and the worker
+// that comes in then ticks too, from a callback, before the handler may end.
+TEST_F(Threads, TicksFromACallbackOnAWorkerWhileTheHostsTickRunsAHandler)
+{
+    start("dim ticked = 0\n"
+          "class W {\n"
+          "  function work() {\n"
+          "    tick(0)\n"
+          "    ticked++\n"
+          "    return 1\n"
+          "  }\n"
+          "}\n"
+          "dim s = new Server\n"
+          "dim t = new Timer(0)\n"
+          "t.singleShot = true\n"
+          "function on_t_timeout() {\n"
+          "  s.init(new W, \"work\")\n"
+          "  while (ticked == 0) {}\n"
+          "}\n"
+          "function count() { return ticked }\n"
+          "t.active = true\n");
+    EXPECT_TRUE(support::waitUntil([&] {
+        KVL_CallTimer(1);
+        return call(u"count") > 0;
+    }));
+    repeatFor(busyTime, [] { KVL_CallTimer(1); });
+    EXPECT_EQ(host.error().code, 0u);
+}
+
+// Delegates and Timers belong to no script. The host holds one that it has read from the script,
+// and uses it while a worker uses the same one.
+struct tHeldUse {
+    const char* name;
+    const char16_t* variable;
+    // Answers whether the engine has done what was asked.
+    bool (*use)(KVL_Object* held);
+};
+
+bool signalDelegate(KVL_Object* held)
+{
+    const tContent argument{kvlInt, 0, {.int32 = 41}};
+    tContent result{};
+    const bool called = KVL_CallFunction(held, u"signal", &argument, &result) == kvlOk &&
+                        result.tag == kvlInt && result.data.int32 == 42;
+    KVL_ReleaseContent(&result);
+    return called;
+}
+
+bool renameDelegatesMethod(KVL_Object* held)
+{
+    tContent name{};
+    KVL_InsertStringRef(&name, u"next");
+    const bool stored = KVL_SetProperty(held, u"method", &name, nullptr) == kvlOk;
+    KVL_ReleaseContent(&name);
+    return stored;
+}
+
+bool raiseTimeout(KVL_Object* held)
+{
+    return KVL_CallFunction(held, u"timeout", nullptr, nullptr) == kvlOk;
+}
+
+bool setInterval(KVL_Object* held)
+{
+    const tContent interval{kvlInt, 0, {.int32 = 1000}};
+    return KVL_SetProperty(held, u"interval", &interval, nullptr) == kvlOk;
+}
+
+void PrintTo(const tHeldUse& use, std::ostream* out)
+{
+    *out << use.name;
+}
+
+constexpr tHeldUse heldUses[] = {
+    {"SignalsADelegate", u"d", signalDelegate},
+    {"RenamesADelegatesMethod", u"d", renameDelegatesMethod},
+    {"RaisesATimersEvent", u"t", raiseTimeout},
+    {"SetsATimersInterval", u"t", setInterval},
+};
+
+class HeldByTheHost : public Threads, public testing::WithParamInterface<tHeldUse> {};
+
+TEST_P(HeldByTheHost, UsesAnObjectOfNoScriptBesideAWorker)
+{
+    start("import sys.Delegate\n"
+          "class V {\n"
+          "  dim name = \"v\"\n"
+          "  function next(n) { return n + name.length }\n"
+          "}\n"
+          "dim v = new V\n"
+          "dim d = new Delegate(v, \"next\")\n"
+          "dim t = new Timer(1000)\n"
+          "dim fired = 0\n"
+          "function on_t_timeout() { fired++ }\n"
+          "class W {\n"
+          "  function work() {\n"
+          "    d.method = \"ne\" + \"xt\"\n"
+          "    t.interval = 999 + d.signal(0)\n"
+          "    t.timeout()\n"
+          "    return fired\n"
+          "  }\n"
+          "}\n"
+          "dim s = new Server\n"
+          "s.init(new W, \"work\")\n");
+    KVL_Object* const script = KVL_ContextObject(host.handle());
+    int wrong = 0;
+    repeatFor(busyTime, [&] {
+        tContent held{};
+        ASSERT_EQ(KVL_GetProperty(script, GetParam().variable, &held, nullptr), kvlOk);
+        wrong += !GetParam().use(held.data.object);
+        KVL_ReleaseContent(&held);
+    });
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(host.error().code, 0u) << "line " << host.error().position.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, HeldByTheHost, testing::ValuesIn(heldUses),
+                         [](const testing::TestParamInfo<tHeldUse>& use) {
+                             return use.param.name;
+                         });
+
 // The worker's own objects go on the worker's thread while the host releases the context.
 TEST(ThreadsOfContexts, ReleasesAContextWhileItsWorkerRuns)
 {
@@ -503,6 +682,205 @@ TEST(ThreadsOfContexts, CallEachOtherFromTwoThreadsWithoutWaitingForGood)
         KVL_SetProperty(KVL_ContextObject(context), u"other", &nothing, nullptr);
         KVL_ReleaseContext(context);
     }
+}
+
+// A callback on a worker ends the script while the host's thread waits for the lock in a call of
+// the script itself, or of an object of it that the host holds. That call may wait for the end, or
+// fail; nothing else may become of it.
+struct tEnding {
+    const char* name;
+    void (*end)(KVL_Context*);
+    // Whether the end has released the context too.
+    bool releases;
+    // The variable whose object the host calls, or null for the script.
+    const char16_t* called;
+};
+
+void PrintTo(const tEnding& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
+
+constexpr tEnding endings[] = {
+    {"ClearCompile", KVL_ClearCompile, false, nullptr},
+    {"ClearCompileUnderAHeldObject", KVL_ClearCompile, false, u"v"},
+    {"ReleaseContext", KVL_ReleaseContext, true, nullptr},
+    {"ReleaseContextUnderAHeldObject", KVL_ReleaseContext, true, u"v"},
+};
+
+class EndedByAWorkersCallback : public testing::TestWithParam<tEnding> {};
+
+TEST_P(EndedByAWorkersCallback, LetsTheHostsWaitingCallEndOrFail)
+{
+    struct tMeeting {
+        void (*end)(KVL_Context*);
+        std::atomic<bool> hostMayCall = false;
+        std::atomic<bool> ended = false;
+    } meeting{GetParam().end};
+    const KVL_EventCallback onLeave = [](KVL_Context* context, const KVL_Char*, tContent*,
+                                         tContent*, void* cookie) {
+        auto& state = *static_cast<tMeeting*>(cookie);
+        state.hostMayCall = true;
+        // Time for the host's call to begin waiting for the lock, which this thread holds.
+        std::this_thread::sleep_for(20ms);
+        state.end(context);
+        state.ended = true;
+        return 0;
+    };
+    KVL_Context* const context = KVL_CreateContext();
+    KVL_RegisterEventCallback(context, u"host", onLeave, &meeting);
+    ASSERT_EQ(KVL_Compile(context, u"import sys.Server\n"
+                                   u"event leave()\n"
+                                   u"dim left = false\n"
+                                   u"class W {\n"
+                                   u"  function work() {\n"
+                                   u"    if (!left) {\n"
+                                   u"      left = true\n"
+                                   u"      leave()\n"
+                                   u"    }\n"
+                                   u"    return 1\n"
+                                   u"  }\n"
+                                   u"}\n"
+                                   u"function answer() { return 42 }\n"
+                                   u"class V {\n"
+                                   u"  function answer() { return 42 }\n"
+                                   u"}\n"
+                                   u"dim v = new V\n"
+                                   u"dim s = new Server\n"
+                                   u"s.init(new W, \"work\")\n"),
+              kvlOk);
+    KVL_Object* const script = KVL_ContextObject(context);
+    ASSERT_EQ(KVL_Call(script, nullptr), kvlOk);
+    // A record of the host's may outlive the context, and the class of its object.
+    tContent held{};
+    if (GetParam().called) {
+        ASSERT_EQ(KVL_GetProperty(script, GetParam().called, &held, nullptr), kvlOk);
+    }
+
+    ASSERT_TRUE(support::waitUntil([&] { return meeting.hostMayCall.load(); }));
+    tContent result{};
+    const int outcome = KVL_CallFunction(GetParam().called ? held.data.object : script, u"answer",
+                                         nullptr, &result);
+    EXPECT_TRUE(outcome == kvlOk || outcome == kvlFailed || outcome == kvlNoSuchFunction)
+        << outcome;
+    if (outcome == kvlOk) {
+        EXPECT_EQ(result.data.int32, 42);
+    }
+    KVL_ReleaseContent(&result);
+    EXPECT_TRUE(support::waitUntil([&] { return meeting.ended.load(); }));
+    if (!GetParam().releases)
+        KVL_ReleaseContext(context);
+    KVL_ReleaseContent(&held);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadsOfContexts, EndedByAWorkersCallback, testing::ValuesIn(endings),
+                         [](const testing::TestParamInfo<tEnding>& ending) {
+                             return ending.param.name;
+                         });
+
+// One host thread puts the script into a record, which makes its count atomic from then on, while
+// another thread calls the script. Only the first of its records does that, so each round has a new
+// context.
+TEST(ThreadsOfContexts, InsertsTheScriptIntoARecordWhileAnotherThreadCallsIt)
+{
+    for (int round = 0; round < 50; ++round) {
+        KVL_Context* const context = runningContext(u"dim n = 0\n"
+                                                    u"function next() {\n"
+                                                    u"  n++\n"
+                                                    u"  return n\n"
+                                                    u"}\n");
+        ASSERT_TRUE(context);
+        std::atomic<bool> go = false;
+        std::thread inserter([&] {
+            while (!go) {
+            }
+            tContent record{};
+            KVL_InsertObject(&record, KVL_ContextObject(context));
+            KVL_ReleaseContent(&record);
+        });
+        go = true;
+        int32_t last = 0;
+        for (int call = 0; call < 20; ++call)
+            last = callFunction(context, u"next");
+        inserter.join();
+        EXPECT_EQ(last, 20);
+        KVL_ReleaseContext(context);
+    }
+}
+
+// The thread that has used a context ends, and a new one, which may well have the same thread-local
+// addresses, calls it from then on. The worker that the new thread starts still gets its turn
+// while the new thread runs code that waits for it.
+TEST(ThreadsOfContexts, LetsAWorkerInWhileANewThreadOfTheHostCalls)
+{
+    KVL_Context* context = nullptr;
+    std::thread([&] {
+        context = runningContext(u"import sys.Server\n"
+                                 u"dim calls = 0\n"
+                                 u"class W {\n"
+                                 u"  function work() {\n"
+                                 u"    calls++\n"
+                                 u"    return 1\n"
+                                 u"  }\n"
+                                 u"}\n"
+                                 u"dim s = new Server\n"
+                                 u"function begin() { return s.init(new W, \"work\") }\n"
+                                 u"function awaitWorker() {\n"
+                                 u"  while (calls == 0) {}\n"
+                                 u"  return calls\n"
+                                 u"}\n");
+    }).join();
+    ASSERT_TRUE(context);
+    std::thread([&] {
+        ASSERT_EQ(callFunction(context, u"begin"), 1);
+        EXPECT_GT(callFunction(context, u"awaitWorker"), 0);
+    }).join();
+    KVL_ReleaseContext(context);
+}
+
+// Every context has a Server whose function returns at once, so that results pile up for each
+// tick. Eight threads call and tick a context of their own each, and a ninth one that this thread
+// has made. Each thread sees the results of its own context delivered.
+TEST(ThreadsOfContexts, TicksWhileEveryContextRunsABusyServer)
+{
+    constexpr int owners = 8;
+    constexpr int rounds = 50;
+    const char16_t* const script = u"import sys.Server\n"
+                                   u"dim delivered = 0\n"
+                                   u"class W {\n"
+                                   u"  function quick() { return 1 }\n"
+                                   u"}\n"
+                                   u"function on_s_callResult(r) { delivered++ }\n"
+                                   u"function count() { return delivered }\n"
+                                   u"dim s = new Server\n"
+                                   u"s.init(new W, \"quick\")\n";
+    const auto callAndTick = [](KVL_Context* context) {
+        int wrong = 0;
+        for (int round = 0; round < rounds; ++round) {
+            wrong += callFunction(context, u"count") < 0;
+            KVL_CallTimer(1);
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(support::waitUntil([&] {
+            KVL_CallTimer(1);
+            return callFunction(context, u"count") > 0;
+        }));
+    };
+    KVL_Context* const shared = runningContext(script);
+    ASSERT_TRUE(shared);
+    std::vector<std::thread> threads;
+    for (int owner = 0; owner < owners; ++owner) {
+        threads.emplace_back([&] {
+            if (KVL_Context* const own = runningContext(script)) {
+                callAndTick(own);
+                KVL_ReleaseContext(own);
+            }
+        });
+    }
+    threads.emplace_back(callAndTick, shared);
+    for (std::thread& thread : threads)
+        thread.join();
+    KVL_ReleaseContext(shared);
 }
 
 } // namespace
