@@ -403,7 +403,7 @@ tVariableName TBuilder::resolveName(const tTerm& variable) const
     if (code->kind() == TExpFunction::Kind::staticConstructor)
         ++distance.blocks;
 
-    TBareName bare(variable.name, variable.position, distance);
+    TBareName bare(variable.name, variable.position, distance, *type);
     if (candidates.empty())
         return bare;
     return TOuterName(std::move(candidates), std::move(bare));

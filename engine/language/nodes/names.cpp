@@ -50,13 +50,15 @@ TBareName::tMeaning TBareName::learn(TScript& script, TObjectScript& self) const
         return meaning;
 
     if (meaning.slot != noSlot) {
-        if (!mayBeGlobal(script, name))
-            meaning.statics = bindingOf(self.getClass()->staticBinding()).self;
+        // The slot is the object's. The code's class gives it the same one, unless the object is of
+        // a class that does not derive from it.
+        if (!mayBeGlobal(script, name) && slotOf(*codeClass, name) == meaning.slot)
+            meaning.statics = codeClass->staticObject();
     } else if (mayBeGlobal(script, name)) {
         meaning.owner = &script.globalObject();
         meaning.slot = slotOf(script.globalClass(), name);
     } else {
-        meaning.type = findVisibleClass(name, self.getClass(), script.global());
+        meaning.type = findVisibleClass(name, codeClass, script.global());
     }
     return meaning;
 }
@@ -72,6 +74,7 @@ TLookup TBareName::lookUp(tFrame& frame) const
 
     TLookup lookup(frame.context, name, position, frame.callee.binding, {});
     lookup.setDistance(distance.blocks, distance.classes);
+    lookup.setCodeClass(*codeClass);
     return lookup;
 }
 

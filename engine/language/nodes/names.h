@@ -26,10 +26,13 @@ struct tNameDistance {
 };
 
 // A bare name that no local variable has: a member of the running object, a global, or a class.
+// Static variables and nested classes are those of the class whose code has the name, whatever the
+// class of the object that the code runs for.
 class TBareName {
 public:
-    TBareName(TString name, const tSourcePos& position, tNameDistance distance)
-        : position(position), name(std::move(name)), distance(distance)
+    TBareName(TString name, const tSourcePos& position, tNameDistance distance,
+              TExpClass& codeClass)
+        : position(position), name(std::move(name)), distance(distance), codeClass(&codeClass)
     {}
 
     const TValue* readable(tFrame& frame) const { return find(frame, MemberFlag::getter); }
@@ -63,7 +66,8 @@ private:
         uint32_t slot = noSlot;
 
         // Unless the running object has declared the slot, the name means the static variable in
-        // this object, or else this class. That holds until the script learns of new names.
+        // this object, or else this class, both taken from the class of the code. That holds until
+        // the script learns of new names.
         TObjectScript* statics = nullptr;
         IClass* type = nullptr;
         uint32_t generation = 0;
@@ -88,6 +92,8 @@ private:
     TString name;
     tNameDistance distance;
     TInlineCache<tMeaning> cache;
+    // Only learning a meaning needs it, so it lies behind what the quick way reads.
+    TExpClass* codeClass;
 };
 
 // A local constant, or a local variable of a function further out. Which of several of the name is

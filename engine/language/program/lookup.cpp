@@ -64,9 +64,16 @@ TLookup::tStation TLookup::stationOf(tBinding object, IScope* scope, TFlags<Acce
     return {{}, scope && !object ? scope : &missingScope(), access};
 }
 
+IClass* TLookup::ownClass() const
+{
+    if (codeClass)
+        return codeClass;
+    return origin ? origin->getClass() : nullptr;
+}
+
 std::optional<TLookup::tStation> TLookup::staticStation() const
 {
-    IClass* type = origin ? origin->getClass() : nullptr;
+    IClass* type = ownClass();
     IScope* scope = type ? type->staticScope() : nullptr;
     if (!scope)
         return std::nullopt;
@@ -142,8 +149,7 @@ tReading TLookup::read(const TValue& index, tPlace* place) const
         if (tReading reading = readFrom(*statics, index, place); endsSearch(reading))
             return reading;
     }
-    IClass* own = origin ? origin->getClass() : nullptr;
-    if (IClass* named = findVisibleClass(name, own, context.script->global()))
+    if (IClass* named = findVisibleClass(name, ownClass(), context.script->global()))
         return TValue(makeUnknown<TObjectClass>(*named));
     return Error::variableNotFound;
 }

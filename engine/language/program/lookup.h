@@ -24,6 +24,9 @@ public:
     // For a bare name, the scopes that lie between it and the global object. An assignment reads
     // the variable once from each that it leaves, which a getter notices.
     void setDistance(uint32_t blocks, uint32_t classes);
+    // For a bare name, the class whose code has it. Its static variables and nested classes are
+    // searched, whatever the class of the object; without it, those of the object's class.
+    void setCodeClass(IClass& type) { codeClass = &type; }
 
     // Neither raises its error. `place` learns where the variable lies, if it can be changed there.
     tReading readMember(const TValue& index, tPlace* place = nullptr) const;
@@ -46,6 +49,7 @@ private:
     };
 
     tStation stationOf(tBinding object, IScope* scope, TFlags<Access> access) const;
+    IClass* ownClass() const;
     std::optional<tStation> staticStation() const;
     template <typename Ask>
     bool search(const tStation& first, Ask ask) const;
@@ -72,6 +76,7 @@ private:
     const tStation start;
     uint32_t blockDistance = 0;
     uint32_t classDistance;
+    IClass* codeClass = nullptr;
 };
 
 } // namespace Korvane
