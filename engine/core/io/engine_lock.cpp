@@ -4,6 +4,8 @@
 #include "platform/thread.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -14,6 +16,13 @@ std::mutex& askingLock()
 {
     static TImmortal<std::mutex> lock;
     return *lock;
+}
+
+// The gate of the waiters' queues, which is held only to change one or to wait in it.
+std::mutex& waitersGate()
+{
+    static TImmortal<std::mutex> gate;
+    return *gate;
 }
 
 // Set for good once a waiter finds that the system cannot make the other threads pass a barrier.
@@ -168,7 +177,7 @@ void TEngineLock::serveNext()
     {
         const std::lock_guard asking(askingLock());
     }
-    const std::lock_guard gate(waitLock);
+    const std::lock_guard gate(waitersGate());
     serveFirstIfFree();
 }
 
@@ -192,7 +201,7 @@ void TEngineLock::waitForTurn(tHolder& holder)
     waiting.fetch_add(1);
     if (!platform::processBarrier())
         leavesWithBarrier.store(true, std::memory_order_relaxed);
-    std::unique_lock gate(waitLock);
+    std::unique_lock gate(waitersGate());
     tWaiter me{holder};
     if (first || !tryAcquire(holder)) {
         (last ? last->next : first) = &me;

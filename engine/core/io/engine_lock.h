@@ -3,9 +3,7 @@
 #include "platform/thread.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <type_traits>
 
 // The lock of the engine. One instance, engine(), guards everything that scripts and hosts share:
@@ -150,8 +148,7 @@ private:
     // only the holder writes it.
     std::atomic<uint32_t> entries = 0;
     uint32_t depth = 0;
-    // The gate of the queue of waiters, in the order of their coming.
-    std::mutex waitLock;
+    // The queue of waiters, in the order of their coming, behind a gate that all locks share.
     tWaiter* first = nullptr;
     tWaiter* last = nullptr;
 
