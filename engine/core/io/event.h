@@ -5,10 +5,6 @@
 #include <condition_variable>
 #include <mutex>
 
-// A lock that its holder may take again, and the scope that holds one.
-using tCriticalLock = std::recursive_mutex;
-using tLockGuard = std::unique_lock<tCriticalLock>;
-
 // A flag that threads wait for. It starts clear.
 class tEventHandle {
 public:
