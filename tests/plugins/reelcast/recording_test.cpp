@@ -2,7 +2,6 @@
 #include "tests/plugins/reelcast/fixture.h"
 #include "tests/plugins/reelcast/stdout_pipe.h"
 
-#include <future>
 
 using namespace std::string_literals;
 using emuhost::tExports;
@@ -166,27 +165,13 @@ TEST_F(Reelcast, IgnoresImpossibleCalls)
 
 TEST_F(Reelcast, StreamsToStandardOutput)
 {
-    std::string output;
-    {
-        CStdoutPipe redirection;
-        std::atomic<bool> stopped = false;
-        const auto reader = std::async(std::launch::async, [&] {
-            for (uint8_t block[4096];;) {
-                const bool nothingMoreComes = stopped;
-                const platform::IoResult result = redirection.pipe.readEnd.read(block, 50);
-                output.append(block, block + result.count);
-                if (!result.done() && nothingMoreComes)
-                    return;
-            }
-        });
-        const TScopeExit stopReader([&] { stopped = true; });
-
+    const std::string output = standardOutputOf([&] {
         emuhost::CPlugin& plugin = load("--stream-video");
         show(tImage(8, 8));
         pressInsert();
         show(tImage(8, 8, 0xFFFFFF));
         plugin.deinitialize();
-    }
+    });
 
     constexpr std::string_view header = "Content-type: video/ogg\n\n";
     ASSERT_TRUE(output.starts_with(header));

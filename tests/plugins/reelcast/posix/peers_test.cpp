@@ -1,4 +1,3 @@
-#include "engine/core/scope_guard.h"
 #include "plugins/reelcast/output/enc_net.h"
 #include "tests/plugins/common/decoders.h"
 #include "tests/plugins/common/manual.h"
@@ -10,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <numbers>
 #include <thread>
 
@@ -88,25 +86,11 @@ TEST_F(ReelcastWithSound, ARecordingKeepsThePagesInTheOrderOfTheirTimes)
 
 TEST_F(ReelcastWithSound, SoDoesTheStreamOnStandardOutput)
 {
-    std::string output;
-    {
-        CStdoutPipe redirection;
-        std::atomic<bool> stopped = false;
-        const auto reader = std::async(std::launch::async, [&] {
-            for (uint8_t block[4096];;) {
-                const bool nothingMoreComes = stopped;
-                const platform::IoResult result = redirection.pipe.readEnd.read(block, 50);
-                output.append(block, block + result.count);
-                if (!result.done() && nothingMoreComes)
-                    return;
-            }
-        });
-        const TScopeExit stopReader([&] { stopped = true; });
-
+    const std::string output = standardOutputOf([&] {
         emuhost::CPlugin& plugin = load("--stream-video");
         playFrames(100);
         plugin.deinitialize();
-    }
+    });
 
     constexpr std::string_view header = "Content-type: video/ogg\n\n";
     ASSERT_TRUE(output.starts_with(header));
