@@ -149,8 +149,8 @@ TValue TSysSocket::connect(const TValue& arguments)
     if (status == IoStatus::timedOut) {
         const std::shared_ptr<TSocketHandle> connecting = socketHolder;
         const tSocketAddressInet destination = *peer;
-        status = withoutEngineLock(
-            [&] { return connecting->finishConnecting(destination, timeoutMs); });
+        status =
+            withoutEngineLock([&] { return connecting->finishConnecting(destination, timeoutMs); });
         if (connecting != socketHolder)
             return false;
     }

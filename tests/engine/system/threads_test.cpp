@@ -778,8 +778,8 @@ INSTANTIATE_TEST_SUITE_P(ThreadsOfContexts, EndedByAWorkersCallback, testing::Va
                              return ending.param.name;
                          });
 
-// One host thread puts the script into a record, which makes its count atomic from then on, while
-// another thread calls the script. Only the first of its records does that, so each round has a new
+// One host thread puts the script into a record while another thread calls the script, and both
+// change its count. The first record of an object once did more than that, so each round has a new
 // context.
 TEST(ThreadsOfContexts, InsertsTheScriptIntoARecordWhileAnotherThreadCallsIt)
 {

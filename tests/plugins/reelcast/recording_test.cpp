@@ -2,7 +2,6 @@
 #include "tests/plugins/reelcast/fixture.h"
 #include "tests/plugins/reelcast/stdout_pipe.h"
 
-
 using namespace std::string_literals;
 using emuhost::tExports;
 using recording::tImage;
