@@ -1,5 +1,6 @@
 #include "engine/language/debug/server.h"
 
+#include "engine/core/io/engine_lock.h"
 #include "engine/core/scope_guard.h"
 #include "engine/language/debug/snapshot.h"
 
@@ -52,6 +53,7 @@ bool TDebugServer::start(std::string_view address)
            TThread::start() != notStarted;
 }
 
+// A client's thread may wait for the engine's lock, to set a breakpoint, before it sees the close.
 void TDebugServer::stop()
 {
     breakpoints.attach(nullptr);
@@ -61,7 +63,7 @@ void TDebugServer::stop()
         for (const auto& connection : connections)
             connection->close();
     }
-    if (TThread::stop())
+    if (withoutEngineLock([this] { return TThread::stop(); }))
         listener.close();
     else
         keptForGood = weak_from_this().lock();

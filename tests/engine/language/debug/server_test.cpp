@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -113,6 +114,42 @@ TEST(DebugServer, AClientThatGoesTakesItsBreakpointsAlong)
     EXPECT_FALSE(session.finish());
     EXPECT_FALSE(session.host.run()) << "without a client nothing halts";
     EXPECT_EQ(session.host.output().size(), 4u);
+}
+
+// A client's request that waits for the engine, which a callback of the host holds while it ends
+// the server, is let in: the server ends at once and leaves its port free.
+TEST(DebugServer, EndsWhileAClientWaitsToSetABreakpoint)
+{
+    struct tEnding {
+        uint16_t port;
+        int32_t sourceId;
+        std::optional<Client> client;
+    };
+    const KVL_EventCallback endServer = [](KVL_Context* context, const KVL_Char*, tContent*,
+                                           tContent*, void* cookie) {
+        auto& ending = *static_cast<tEnding*>(cookie);
+        auto asking = std::async(std::launch::async, [&] {
+            try {
+                ending.client->setBreakpoint(ending.sourceId, 1);
+            } catch (const std::runtime_error&) {
+            }
+        });
+        // Long enough for the request to reach the server, which then waits for the engine.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        KVL_SetupDebugServer(context, nullptr);
+        return 0;
+    };
+    support::ScriptHost host;
+    const std::string script = "event ended()\nended()\n";
+    tEnding ending{freePort(), 0, {}};
+    ASSERT_EQ(setUpServer(host.handle(), "127.0.0.1:" + std::to_string(ending.port)), kvlOk);
+    ending.client.emplace(ending.port);
+    ASSERT_TRUE(host.compile(script));
+    ending.sourceId = ending.client->findSource(script);
+    KVL_RegisterEventCallback(host.handle(), u"host", endServer, &ending);
+    EXPECT_TRUE(host.run());
+    EXPECT_EQ(setUpServer(host.handle(), "127.0.0.1:" + std::to_string(ending.port)), kvlOk);
+    KVL_SetupDebugServer(host.handle(), nullptr);
 }
 
 TEST(DebugServer, OnlyTheOldestClientIsTold)
