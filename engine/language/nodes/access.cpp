@@ -263,14 +263,52 @@ protected:
     [[gnu::always_inline]] TValue fetch(tFrame& frame, const auto& owner, const auto& key) const
     {
         if constexpr (requires { subject.operand; }) {
-            if (subject.name.isBuiltIn())
+            if (subject.name.isBuiltIn()) {
+                if constexpr (std::same_as<Index, tNoIndex>) {
+                    if (const std::optional<TValue> measure = measureOf(owner))
+                        return *measure;
+                } else if constexpr (std::convertible_to<decltype(key), const TValue&>) {
+                    if (const std::optional<uint32_t> byte = byteOfBuffer(owner, key))
+                        return *byte;
+                }
                 return readBuiltIn(frame, owner, key);
+            }
         }
         if (const TValue* variable = subject.readable(frame, owner)) [[likely]] {
             if (const TValue* found = Index::find(*variable, key)) [[likely]]
                 return *found;
         }
         return readSlowly(frame, owner, Index::asValue(key), nullptr);
+    }
+
+    // As in `data.byte[i]`, which the getter would answer the same way.
+    [[gnu::always_inline]] std::optional<uint32_t> byteOfBuffer(const TValue& owner,
+                                                                const TValue& key) const
+    {
+        if (!owner.isBuffer() || !key.isWord())
+            return std::nullopt;
+        const tValuePropertyEntry* builtIn = subject.name.builtInOf(owner);
+        const TBuffer& bytes = owner.asBuffer();
+        if (!builtIn || builtIn->form != ValuePropertyForm::byteOfBuffer ||
+            key.asUInt() >= bytes.size())
+            return std::nullopt;
+        return bytes.data()[key.asUInt()];
+    }
+
+    // As in `data.size` or `list.count`, which the getter would answer the same way.
+    [[gnu::always_inline]] std::optional<TValue> measureOf(const TValue& owner) const
+    {
+        const tValuePropertyEntry* builtIn = subject.name.builtInOf(owner);
+        switch (builtIn ? builtIn->form : ValuePropertyForm::general) {
+        case ValuePropertyForm::sizeOfBuffer:
+            return TValue(static_cast<uint32_t>(owner.asBuffer().size()));
+        case ValuePropertyForm::countOfArray:
+            return TValue(static_cast<int32_t>(owner.asArray().count()));
+        case ValuePropertyForm::lengthOfString:
+            return TValue(static_cast<int32_t>(owner.asString().length()));
+        default:
+            return std::nullopt;
+        }
     }
 
     // A built-in property that takes the index, or is given none, answers the reading in full. No
@@ -334,7 +372,8 @@ protected:
     const Index index;
 };
 
-// The element of a list at an int key, if it has one and reading it takes no more than that.
+// The element of a list at an int key, if it has one and reading it takes no more than
+// that.
 [[gnu::always_inline]] inline const TValue* inList(const TValue& whole, const TValue& key)
 {
     return whole.isArray() && key.isInt() ? whole.asArray().valueInPlace(key.asUInt()) : nullptr;
@@ -398,16 +437,8 @@ public:
             return;
         TValue& whole = frame.locals[this->subject.name.slot];
         if (!whole.isArray() || !key.isInt()) [[unlikely]]
-            return storeGenerally(frame, key, value, readBack);
-        const uint32_t at = key.asUInt();
-        TArray& array = whole.asArray();
-        if (TValue* target = array.writableValue(at); target && takesQuietly(*target, value)) {
-            target->assign(std::move(value));
-        } else if (target || !append(whole, at, value)) {
-            return storeGenerally(frame, key, value, readBack);
-        }
-        if (readBack)
-            *readBack = array.values()[at];
+            return storeAtOtherKey(frame, key, value, readBack);
+        storeAt(frame, key, value, readBack);
     }
 
 private:
@@ -426,8 +457,38 @@ private:
         return true;
     }
 
+    // The key is an int or a uint, and the list is the local's.
+    [[gnu::always_inline]] void storeAt(tFrame& frame, const TValue& key, TValue& value,
+                                        TValue* readBack) const
+    {
+        TValue& whole = frame.locals[this->subject.name.slot];
+        const uint32_t at = key.asUInt();
+        TArray& array = whole.asArray();
+        if (TValue* target = array.writableValue(at); target && takesQuietly(*target, value)) {
+            target->assign(std::move(value));
+        } else if (target || !append(whole, at, value)) {
+            return storeGenerally(frame, key, value, readBack);
+        }
+        if (readBack)
+            *readBack = array.values()[at];
+    }
+
+    // A uint key takes the way of an int, out of the line of the usual way.
+    [[gnu::noinline]] void storeAtOtherKey(tFrame& frame, const TValue& key, TValue& value,
+                                           TValue* readBack) const
+    {
+        if (frame.locals[this->subject.name.slot].isArray() && key.isUInt())
+            return storeAt(frame, key, value, readBack);
+        storeGenerally(frame, key, value, readBack);
+    }
+
     [[gnu::noinline]] TValue fetchGenerally(tFrame& frame, const TValue& key) const
     {
+        const TValue& whole = frame.locals[this->subject.name.slot];
+        if (whole.isArray() && key.isUInt()) {
+            if (const TValue* found = whole.asArray().valueInPlace(key.asUInt()))
+                return *found;
+        }
         return this->fetch(frame, typename tVariableSubject<tLocalName>::tOwner(), key);
     }
 
