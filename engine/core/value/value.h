@@ -168,6 +168,18 @@ public:
         header = source.header;
         return true;
     }
+    // The same, and also over a typed variable whose number has the type of the source already.
+    bool assignWordsOfType(const TValue& source)
+    {
+        if (assignWords(source))
+            return true;
+        if ((header | source.header) & countedBit || !isStrict() || type() != source.type() ||
+            !isNumeric())
+            return false;
+        bits = source.bits;
+        header = source.header | strictBit;
+        return true;
+    }
     void setBool(bool value) { set(value); }
     void setInt(int32_t value) { set(value); }
     void setUInt(uint32_t value) { set(value); }

@@ -520,7 +520,7 @@ public:
             // call in place of this one, and the usual way saves no registers.
             TValue* target = element->writableInPlace(frame);
             if (!target || !target->assignWords(source.evaluate(frame))) [[unlikely]]
-                performAfresh(frame);
+                performOnTarget(frame, target);
         } else {
             perform(frame, nullptr);
         }
@@ -552,7 +552,12 @@ private:
             element->storeInline(frame, std::move(value), result);
     }
 
-    [[gnu::noinline]] void performAfresh(tFrame& frame) const { perform(frame, nullptr); }
+    // An element of a typed list that keeps its type takes the value as it is, too.
+    [[gnu::noinline]] void performOnTarget(tFrame& frame, TValue* target) const
+    {
+        if (!target || !target->assignWordsOfType(source.evaluate(frame)))
+            perform(frame, nullptr);
+    }
 
     const std::unique_ptr<const Target> element;
     const Source source;
