@@ -23,6 +23,18 @@ TArray enumMembersOf(const tDeclaration& declaration)
     return declaration.initializer->value.asArray();
 }
 
+// The constant of each label, or null for none, if no label is anything else.
+std::vector<const TValue*> constantLabels(const std::vector<tBranch>& branches)
+{
+    std::vector<const TValue*> labels;
+    for (const tBranch& branch : branches) {
+        if (branch.term && branch.term->kind != TermKind::constant)
+            return {};
+        labels.push_back(branch.term ? &branch.term->value : nullptr);
+    }
+    return labels;
+}
+
 } // namespace
 
 TBuilder::TLevel::TLevel(TBuilder& builder, uint32_t weight) : builder(builder), weight(weight)
@@ -225,7 +237,7 @@ TExpressionPointer TBuilder::buildStatement(const tStatement& statement)
                          statement.kind == StatementKind::whileLoop);
     case StatementKind::switchCases:
         return makeSwitch(position, buildOptional(statement.term),
-                          buildBranches(statement.branches));
+                          buildBranches(statement.branches), constantLabels(statement.branches));
     case StatementKind::forLoop:
     case StatementKind::forEachLoop:
         break;

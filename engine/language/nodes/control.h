@@ -21,8 +21,10 @@ TExpressionPointer makeIf(const tSourcePos& position, std::vector<tExpBranch> br
 TExpressionPointer makeIfComparison(const tSourcePos& position, TermKind comparison, tOperand left,
                                     tOperand right, TExpScopePointer body,
                                     TExpScopePointer otherwise);
+// `labels` holds for each case the constant of its label, or null for a case without one such as
+// `default`; it is empty unless each label is one or the other.
 TExpressionPointer makeSwitch(const tSourcePos& position, TExpTermPointer subject,
-                              std::vector<tExpBranch> cases);
+                              std::vector<tExpBranch> cases, std::vector<const TValue*> labels);
 
 TExpressionPointer makeWhile(const tSourcePos& position, TExpTermPointer condition,
                              TExpScopePointer body, bool testsFirst);
