@@ -503,6 +503,76 @@ private:
     }
 };
 
+// name[key], where the bare name is a member or a global at hand that holds a list and the key is
+// an int: read or replaced in a few steps, after the key as always. Anything else takes the general
+// way with the key that has been evaluated.
+template <typename Key>
+class TExpMemberElement final : public TExpAccess<tVariableSubject<TBareName>, tSingleIndex<Key>> {
+    using General = TExpAccess<tVariableSubject<TBareName>, tSingleIndex<Key>>;
+    using tOwner = typename tVariableSubject<TBareName>::tOwner;
+
+public:
+    using General::General;
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        auto&& key = this->index.evaluate(frame);
+        if (failedIn<Key>(frame))
+            return {};
+        const TValue* whole = this->subject.name.readableAtOnce(frame);
+        const TValue* found = whole ? inList(*whole, key) : nullptr;
+        if (found && !found->isCounted()) [[likely]]
+            return *found;
+        return found ? copyOf(*found) : fetchGenerally(frame, key);
+    }
+
+    bool test(tFrame& frame) const override
+    {
+        auto&& key = this->index.evaluate(frame);
+        if (failedIn<Key>(frame))
+            return false;
+        const TValue* whole = this->subject.name.readableAtOnce(frame);
+        if (const TValue* found = whole ? inList(*whole, key) : nullptr) [[likely]]
+            return found->isTrue();
+        return fetchGenerally(frame, key).isTrue();
+    }
+
+    void store(tFrame& frame, TValue&& value, TValue* readBack) const override
+    {
+        auto&& key = this->index.evaluate(frame);
+        if (failedIn<Key>(frame))
+            return;
+        TValue* whole = readBack ? nullptr : this->subject.name.writable(frame);
+        TValue* target = whole && whole->isArray() && key.isInt()
+                             ? whole->asArray().writableInPlace(key.asUInt())
+                             : nullptr;
+        if (target && takesQuietly(*target, value)) [[likely]]
+            return target->assign(std::move(value));
+        storeGenerally(frame, key, value, readBack);
+    }
+
+private:
+    [[gnu::noinline]] TValue fetchGenerally(tFrame& frame, const TValue& key) const
+    {
+        return this->fetch(frame, tOwner(), key);
+    }
+
+    [[gnu::noinline]] static TValue copyOf(const TValue& element) { return element; }
+
+    [[gnu::noinline]] void storeGenerally(tFrame& frame, const TValue& key, TValue& value,
+                                          TValue* readBack) const
+    {
+        const tOwner owner;
+        TValue* variable = this->subject.writable(frame, owner);
+        TValue* target = variable ? findWritableElement(*variable, key) : nullptr;
+        if (!target || !takesQuietly(*target, value))
+            return this->storeSlowly(frame, owner, variable, key, value, readBack);
+        target->assign(std::move(value));
+        if (readBack)
+            *readBack = this->fetch(frame, owner, key);
+    }
+};
+
 // target = source, where the target is an element of a local list at one key or a bare name, which
 // stands in for the assignment's node and stores through the target's node without a call of it.
 template <typename Target, typename Source>
@@ -616,6 +686,11 @@ TExpTermPointer makeAccess(const tSourcePos& position, Subject subject, tIndex i
                 using Key = decltype(chosen.operand);
                 return std::make_unique<TExpLocalElement<Key>>(position, std::move(subject),
                                                                std::move(chosen), indexPosition);
+            } else if constexpr (std::same_as<Subject, tVariableSubject<TBareName>> &&
+                                 requires { chosen.operand; }) {
+                using Key = decltype(chosen.operand);
+                return std::make_unique<TExpMemberElement<Key>>(position, std::move(subject),
+                                                                std::move(chosen), indexPosition);
             } else if constexpr (std::same_as<Subject, tVariableSubject<tLocalName>> &&
                                  requires { chosen.second; }) {
                 using Pair = TExpLocalPair<decltype(chosen.first), decltype(chosen.second)>;
