@@ -269,12 +269,15 @@ TExpressionPointer TBuilder::buildLoopWithHeader(const tStatement& statement)
     }
     TExpTermPointer declaration = buildDeclarations(statement.declarations, statement.position);
     TExpTermPointer condition = buildOptional(statement.term);
-    TExpTermPointer step = buildOptional(statement.step);
     const std::optional<tCounting> counting = findCounting(statement);
+    // The bound sees the names that the condition sees.
+    TExpTermPointer bound =
+        counting && counting->boundIsTerm ? buildTerm(*statement.term->right) : nullptr;
+    TExpTermPointer step = buildOptional(statement.step);
     buildStatements(*statement.body);
     if (counting && condition && step) {
         return makeCountingFor(statement.position, std::move(declaration), std::move(condition),
-                               std::move(step), std::move(body), *counting);
+                               std::move(step), std::move(body), *counting, std::move(bound));
     }
     return makeFor(statement.position, std::move(declaration), std::move(condition),
                    std::move(step), std::move(body));
@@ -307,7 +310,7 @@ std::optional<tCounting> TBuilder::findCounting(const tStatement& statement) con
     if (const std::optional<int32_t> bound = intConstantOf(*test.right))
         counting.bound = *bound;
     else if (!(counting.boundSlot = findPlainLocal(*test.right)))
-        return std::nullopt;
+        counting.boundIsTerm = true;
 
     const tTerm& step = *statement.step;
     switch (step.kind) {

@@ -394,6 +394,19 @@ struct tConstantBound {
     int32_t limit;
 };
 
+// A bound that is any other term, such as `data.size`.
+struct tTermBound {
+    TExpTermPointer term;
+};
+
+// The comparison of values that the condition makes, for each comparison of ints.
+template <typename Compare>
+using tComparisonOf = std::conditional_t<
+    std::same_as<Compare, std::less<int32_t>>, tLess,
+    std::conditional_t<
+        std::same_as<Compare, std::less_equal<int32_t>>, tLessEqual,
+        std::conditional_t<std::same_as<Compare, std::greater<int32_t>>, tGreater, tGreaterEqual>>>;
+
 // Stands in for TExpFor, and behaves the same: a script can change the counter or the bound to any
 // value in the body, and then the general condition and step take over for that round.
 template <typename Compare, typename Bound, typename Step>
@@ -437,6 +450,15 @@ private:
     {
         if constexpr (std::same_as<Bound, tConstantBound>) {
             return Compare()(count, bound.limit);
+        } else if constexpr (std::same_as<Bound, tTermBound>) {
+            // The term runs once in each round, so that any other case compares what it gave.
+            // An int and a uint compare as two ints.
+            const TValue limit = bound.term->evaluate(frame);
+            if (frame.failed())
+                return false;
+            if (limit.isWord()) [[likely]]
+                return Compare()(count, limit.asInt());
+            return tComparisonOf<Compare>::apply(frame.locals[counter], limit) && !frame.failed();
         } else {
             const TValue& limit = bound.evaluate(frame);
             if (limit.isInt()) [[likely]]
@@ -673,7 +695,8 @@ TExpressionPointer makeFor(const tSourcePos& position, TExpTermPointer declarati
 
 TExpressionPointer makeCountingFor(const tSourcePos& position, TExpTermPointer declaration,
                                    TExpTermPointer condition, TExpTermPointer step,
-                                   TExpScopePointer body, const tCounting& counting)
+                                   TExpScopePointer body, const tCounting& counting,
+                                   TExpTermPointer boundTerm)
 {
     const auto make = [&]<typename Compare>(Compare) -> TExpressionPointer {
         const auto withBound = [&]<typename Bound>(Bound bound) -> TExpressionPointer {
@@ -688,6 +711,8 @@ TExpressionPointer makeCountingFor(const tSourcePos& position, TExpTermPointer d
         };
         if (counting.boundSlot)
             return withBound(tLocalOperand{*counting.boundSlot});
+        if (counting.boundIsTerm)
+            return withBound(tTermBound{std::move(boundTerm)});
         return withBound(tConstantBound{counting.bound});
     };
     switch (counting.comparison) {
