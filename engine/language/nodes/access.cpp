@@ -379,6 +379,13 @@ protected:
     return whole.isArray() && key.isInt() ? whole.asArray().valueInPlace(key.asUInt()) : nullptr;
 }
 
+// The same at a uint key too, for a key that is computed and so as often a uint, as in
+// `table[crc & 0xFF]`.
+[[gnu::always_inline]] inline const TValue* inListAtWord(const TValue& whole, const TValue& key)
+{
+    return whole.isArray() && key.isWord() ? whole.asArray().valueInPlace(key.asUInt()) : nullptr;
+}
+
 // local[key], which reads or changes an element of a list at an int key, and appends at the list's
 // end, in a few steps. Any other case takes the general way of the node that it extends.
 template <typename Key>
@@ -393,7 +400,8 @@ public:
         auto&& key = this->index.evaluate(frame);
         if (failedIn<Key>(frame))
             return {};
-        const TValue* found = inList(frame.locals[this->subject.name.slot], key);
+        const TValue& whole = frame.locals[this->subject.name.slot];
+        const TValue* found = Key::runsCode ? inListAtWord(whole, key) : inList(whole, key);
         if constexpr (!Key::runsCode) {
             // Every other way is a call in place of this one, so the usual way saves no registers.
             if (found && !found->isCounted()) [[likely]]
@@ -436,7 +444,7 @@ public:
         if (failedIn<Key>(frame))
             return;
         TValue& whole = frame.locals[this->subject.name.slot];
-        if (!whole.isArray() || !key.isInt()) [[unlikely]]
+        if (!whole.isArray() || !(Key::runsCode ? key.isWord() : key.isInt())) [[unlikely]]
             return storeAtOtherKey(frame, key, value, readBack);
         storeAt(frame, key, value, readBack);
     }
