@@ -25,6 +25,28 @@ constexpr const char16_t* script = uR"(
       dim box = new Box("number " + n)
       dim pair = (box: box, n: n)
       return pair["box"].content.length
+    }
+    class TreeNode {
+      dim left
+      dim right
+      dim item constructor
+      dim weight = 1
+    }
+    dim kept
+    function build(item, depth) {
+      dim node = new TreeNode(item)
+      if (depth > 0) {
+        node.left = build(2 * item - 1, depth - 1)
+        node.right = build(2 * item, depth - 1)
+      }
+      return node
+    }
+    function grow(depth) {
+      kept = build(0, depth)
+      return kept.item
+    }
+    function drop() {
+      kept = undef
     })";
 
 constexpr const char* twin = R"(
@@ -41,6 +63,23 @@ constexpr const char* twin = R"(
       local box = {content = "number " .. n}
       local pair = {box = box, n = n}
       return #pair.box.content
+    end
+    local TreeNode = {}
+    TreeNode.__index = TreeNode
+    local function build(item, depth)
+      local node = setmetatable({left = nil, right = nil, item = item, weight = 1}, TreeNode)
+      if depth > 0 then
+        node.left = build(2 * item - 1, depth - 1)
+        node.right = build(2 * item, depth - 1)
+      end
+      return node
+    end
+    function grow(depth)
+      kept = build(0, depth)
+      return kept.item
+    end
+    function drop()
+      kept = nil
     end)";
 
 template <typename Gauge, typename Work>
@@ -79,6 +118,31 @@ void measureArray()
     row("memory: its peak while it grows", ours.peak, reference.peak);
 }
 
+// A tree of objects that the script keeps, as a whole and at its peak while it is built.
+void measureTree()
+{
+    constexpr int depth = 16;
+    CKorvane korvane(script);
+    CLua lua(twin);
+    korvane.call(u"grow", 2);
+    korvane.call(u"drop");
+    lua.call("grow", 2);
+    lua.call("drop");
+    const auto collect = [&] { lua_gc(lua.get(), LUA_GCCOLLECT); };
+    collect();
+
+    const tHeapUse ours = measureHeapUse([&] { korvane.call(u"grow", depth); });
+    const tHeapUse reference = measureHeapUse([&] { lua.call("grow", depth); }, collect);
+    printRow({"memory: a tree of 131071 objects", sizeText(ours.held),
+              "Lua: " + sizeText(reference.held),
+              numberText(static_cast<double>(ours.held) / reference.held, 2), "at most Lua's",
+              ours.held <= reference.held});
+    printRow({"memory: its peak while it is built", sizeText(ours.peak),
+              "Lua: " + sizeText(reference.peak),
+              numberText(static_cast<double>(ours.peak) / reference.peak, 2), "at most Lua's",
+              ours.peak <= reference.peak});
+}
+
 // Answers the growth over the calls, after a few for the caches to fill.
 template <typename Gauge, typename Call>
 double growthOverCalls(Gauge bytes, Call call)
@@ -114,6 +178,7 @@ void measureSteadiness()
 void measureMemory()
 {
     measureArray();
+    measureTree();
     measureSteadiness();
 }
 

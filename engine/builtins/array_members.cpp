@@ -166,7 +166,8 @@ constexpr tValuePropertyEntry properties[] = {
     {u"asImage", Type::array, Type::buffer, false, withoutIndex<asImage>, nullptr},
     {u"back", Type::array, Type::undef, false, back, setBack},
     {u"begin", Type::array, Type::undef, false, begin, setBegin},
-    {u"count", Type::array, Type::int32, false, withoutIndex<&TValue::count>, setCount},
+    {u"count", Type::array, Type::int32, false, withoutIndex<&TValue::count>, setCount,
+     ValuePropertyForm::countOfArray},
     {u"key", Type::array, Type::string, true, atPosition<key>, nullptr},
 };
 

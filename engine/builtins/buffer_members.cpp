@@ -91,14 +91,16 @@ constexpr tValuePropertyEntry fieldProperty(std::u16string_view name)
             Type::uint32,
             true,
             atPosition<field<Field, order>>,
-            setField<Field, order>};
+            setField<Field, order>,
+            sizeof(Field) == 1 ? ValuePropertyForm::byteOfBuffer : ValuePropertyForm::general};
 }
 
 constexpr tValuePropertyEntry properties[] = {
     fieldProperty<uint8_t>(u"byte"),
     fieldProperty<uint32_t>(u"dword"),
     fieldProperty<uint32_t, std::endian::big>(u"dwordNet"),
-    {u"size", Type::buffer, Type::uint32, false, withoutIndex<size>, setSize},
+    {u"size", Type::buffer, Type::uint32, false, withoutIndex<size>, setSize,
+     ValuePropertyForm::sizeOfBuffer},
     fieldProperty<uint16_t>(u"word"),
     fieldProperty<uint16_t, std::endian::big>(u"wordNet"),
 };

@@ -186,7 +186,8 @@ constexpr tValuePropertyEntry properties[] = {
     {u"asUnicode", Type::string, Type::buffer, false, withoutIndex<asUnicode>, nullptr},
     {u"asUTF8", Type::string, Type::buffer, false, withoutIndex<asUtf8>, nullptr},
     {u"char", Type::string, Type::uint32, true, atPosition<character>, setCharacter},
-    {u"length", Type::string, Type::int32, false, withoutIndex<length>, setLength},
+    {u"length", Type::string, Type::int32, false, withoutIndex<length>, setLength,
+     ValuePropertyForm::lengthOfString},
 };
 
 constexpr tValueMethodEntry methods[] = {

@@ -38,6 +38,8 @@ public:
 
     bool pad(const TValue& source, int32_t size, const TValue::Generator& generator)
     {
+        if (!generator && !source.isArray())
+            return padWith(source, size);
         while (int64_t{array.count()} < size) {
             TValue made;
             if (generator ? !generator(made) || !append(made)
@@ -50,6 +52,19 @@ public:
     TArray result() { return std::move(array); }
 
 private:
+    // Each element that is added is the same.
+    bool padWith(const TValue& source, int32_t size)
+    {
+        TValue element = prototype;
+        store(element, source);
+        while (int64_t{array.count()} < size) {
+            TValue copy = element;
+            if (!array.appendInRoom(copy) && !array.append(std::move(copy)))
+                return false;
+        }
+        return true;
+    }
+
     bool overwrite(uint32_t index, const TValue& value)
     {
         TValue* element = array.writableValue(index);

@@ -89,6 +89,11 @@ public:
     bool isBool() const { return type() == TValueType::boolean; }
     bool isInt() const { return type() == TValueType::int32; }
     bool isUInt() const { return type() == TValueType::uint32; }
+    // An int or a uint, in one test: their tags differ only in the lowest bit.
+    bool isWord() const
+    {
+        return (static_cast<uint8_t>(header) | 1) == static_cast<uint8_t>(TValueType::uint32);
+    }
     bool isFloat() const { return type() == TValueType::real; }
     bool isString() const { return type() == TValueType::string; }
     bool isObject() const { return type() == TValueType::object; }
@@ -161,6 +166,18 @@ public:
             return false;
         bits = source.bits;
         header = source.header;
+        return true;
+    }
+    // The same, and also over a typed variable whose number has the type of the source already.
+    bool assignWordsOfType(const TValue& source)
+    {
+        if (assignWords(source))
+            return true;
+        if ((header | source.header) & countedBit || !isStrict() || type() != source.type() ||
+            !isNumeric())
+            return false;
+        bits = source.bits;
+        header = source.header | strictBit;
         return true;
     }
     void setBool(bool value) { set(value); }

@@ -23,6 +23,18 @@ TArray enumMembersOf(const tDeclaration& declaration)
     return declaration.initializer->value.asArray();
 }
 
+// The constant of each label, or null for none, if no label is anything else.
+std::vector<const TValue*> constantLabels(const std::vector<tBranch>& branches)
+{
+    std::vector<const TValue*> labels;
+    for (const tBranch& branch : branches) {
+        if (branch.term && branch.term->kind != TermKind::constant)
+            return {};
+        labels.push_back(branch.term ? &branch.term->value : nullptr);
+    }
+    return labels;
+}
+
 } // namespace
 
 TBuilder::TLevel::TLevel(TBuilder& builder, uint32_t weight) : builder(builder), weight(weight)
@@ -225,7 +237,7 @@ TExpressionPointer TBuilder::buildStatement(const tStatement& statement)
                          statement.kind == StatementKind::whileLoop);
     case StatementKind::switchCases:
         return makeSwitch(position, buildOptional(statement.term),
-                          buildBranches(statement.branches));
+                          buildBranches(statement.branches), constantLabels(statement.branches));
     case StatementKind::forLoop:
     case StatementKind::forEachLoop:
         break;
@@ -257,12 +269,15 @@ TExpressionPointer TBuilder::buildLoopWithHeader(const tStatement& statement)
     }
     TExpTermPointer declaration = buildDeclarations(statement.declarations, statement.position);
     TExpTermPointer condition = buildOptional(statement.term);
-    TExpTermPointer step = buildOptional(statement.step);
     const std::optional<tCounting> counting = findCounting(statement);
+    // The bound sees the names that the condition sees.
+    TExpTermPointer bound =
+        counting && counting->boundIsTerm ? buildTerm(*statement.term->right) : nullptr;
+    TExpTermPointer step = buildOptional(statement.step);
     buildStatements(*statement.body);
     if (counting && condition && step) {
         return makeCountingFor(statement.position, std::move(declaration), std::move(condition),
-                               std::move(step), std::move(body), *counting);
+                               std::move(step), std::move(body), *counting, std::move(bound));
     }
     return makeFor(statement.position, std::move(declaration), std::move(condition),
                    std::move(step), std::move(body));
@@ -295,7 +310,7 @@ std::optional<tCounting> TBuilder::findCounting(const tStatement& statement) con
     if (const std::optional<int32_t> bound = intConstantOf(*test.right))
         counting.bound = *bound;
     else if (!(counting.boundSlot = findPlainLocal(*test.right)))
-        return std::nullopt;
+        counting.boundIsTerm = true;
 
     const tTerm& step = *statement.step;
     switch (step.kind) {

@@ -263,14 +263,52 @@ protected:
     [[gnu::always_inline]] TValue fetch(tFrame& frame, const auto& owner, const auto& key) const
     {
         if constexpr (requires { subject.operand; }) {
-            if (subject.name.isBuiltIn())
+            if (subject.name.isBuiltIn()) {
+                if constexpr (std::same_as<Index, tNoIndex>) {
+                    if (const std::optional<TValue> measure = measureOf(owner))
+                        return *measure;
+                } else if constexpr (std::convertible_to<decltype(key), const TValue&>) {
+                    if (const std::optional<uint32_t> byte = byteOfBuffer(owner, key))
+                        return *byte;
+                }
                 return readBuiltIn(frame, owner, key);
+            }
         }
         if (const TValue* variable = subject.readable(frame, owner)) [[likely]] {
             if (const TValue* found = Index::find(*variable, key)) [[likely]]
                 return *found;
         }
         return readSlowly(frame, owner, Index::asValue(key), nullptr);
+    }
+
+    // As in `data.byte[i]`, which the getter would answer the same way.
+    [[gnu::always_inline]] std::optional<uint32_t> byteOfBuffer(const TValue& owner,
+                                                                const TValue& key) const
+    {
+        if (!owner.isBuffer() || !key.isWord())
+            return std::nullopt;
+        const tValuePropertyEntry* builtIn = subject.name.builtInOf(owner);
+        const TBuffer& bytes = owner.asBuffer();
+        if (!builtIn || builtIn->form != ValuePropertyForm::byteOfBuffer ||
+            key.asUInt() >= bytes.size())
+            return std::nullopt;
+        return bytes.data()[key.asUInt()];
+    }
+
+    // As in `data.size` or `list.count`, which the getter would answer the same way.
+    [[gnu::always_inline]] std::optional<TValue> measureOf(const TValue& owner) const
+    {
+        const tValuePropertyEntry* builtIn = subject.name.builtInOf(owner);
+        switch (builtIn ? builtIn->form : ValuePropertyForm::general) {
+        case ValuePropertyForm::sizeOfBuffer:
+            return TValue(static_cast<uint32_t>(owner.asBuffer().size()));
+        case ValuePropertyForm::countOfArray:
+            return TValue(static_cast<int32_t>(owner.asArray().count()));
+        case ValuePropertyForm::lengthOfString:
+            return TValue(static_cast<int32_t>(owner.asString().length()));
+        default:
+            return std::nullopt;
+        }
     }
 
     // A built-in property that takes the index, or is given none, answers the reading in full. No
@@ -334,10 +372,18 @@ protected:
     const Index index;
 };
 
-// The element of a list at an int key, if it has one and reading it takes no more than that.
+// The element of a list at an int key, if it has one and reading it takes no more than
+// that.
 [[gnu::always_inline]] inline const TValue* inList(const TValue& whole, const TValue& key)
 {
     return whole.isArray() && key.isInt() ? whole.asArray().valueInPlace(key.asUInt()) : nullptr;
+}
+
+// The same at a uint key too, for a key that is computed and so as often a uint, as in
+// `table[crc & 0xFF]`.
+[[gnu::always_inline]] inline const TValue* inListAtWord(const TValue& whole, const TValue& key)
+{
+    return whole.isArray() && key.isWord() ? whole.asArray().valueInPlace(key.asUInt()) : nullptr;
 }
 
 // local[key], which reads or changes an element of a list at an int key, and appends at the list's
@@ -354,7 +400,8 @@ public:
         auto&& key = this->index.evaluate(frame);
         if (failedIn<Key>(frame))
             return {};
-        const TValue* found = inList(frame.locals[this->subject.name.slot], key);
+        const TValue& whole = frame.locals[this->subject.name.slot];
+        const TValue* found = Key::runsCode ? inListAtWord(whole, key) : inList(whole, key);
         if constexpr (!Key::runsCode) {
             // Every other way is a call in place of this one, so the usual way saves no registers.
             if (found && !found->isCounted()) [[likely]]
@@ -397,17 +444,9 @@ public:
         if (failedIn<Key>(frame))
             return;
         TValue& whole = frame.locals[this->subject.name.slot];
-        if (!whole.isArray() || !key.isInt()) [[unlikely]]
-            return storeGenerally(frame, key, value, readBack);
-        const uint32_t at = key.asUInt();
-        TArray& array = whole.asArray();
-        if (TValue* target = array.writableValue(at); target && takesQuietly(*target, value)) {
-            target->assign(std::move(value));
-        } else if (target || !append(whole, at, value)) {
-            return storeGenerally(frame, key, value, readBack);
-        }
-        if (readBack)
-            *readBack = array.values()[at];
+        if (!whole.isArray() || !(Key::runsCode ? key.isWord() : key.isInt())) [[unlikely]]
+            return storeAtOtherKey(frame, key, value, readBack);
+        storeAt(frame, key, value, readBack);
     }
 
 private:
@@ -426,8 +465,38 @@ private:
         return true;
     }
 
+    // The key is an int or a uint, and the list is the local's.
+    [[gnu::always_inline]] void storeAt(tFrame& frame, const TValue& key, TValue& value,
+                                        TValue* readBack) const
+    {
+        TValue& whole = frame.locals[this->subject.name.slot];
+        const uint32_t at = key.asUInt();
+        TArray& array = whole.asArray();
+        if (TValue* target = array.writableValue(at); target && takesQuietly(*target, value)) {
+            target->assign(std::move(value));
+        } else if (target || !append(whole, at, value)) {
+            return storeGenerally(frame, key, value, readBack);
+        }
+        if (readBack)
+            *readBack = array.values()[at];
+    }
+
+    // A uint key takes the way of an int, out of the line of the usual way.
+    [[gnu::noinline]] void storeAtOtherKey(tFrame& frame, const TValue& key, TValue& value,
+                                           TValue* readBack) const
+    {
+        if (frame.locals[this->subject.name.slot].isArray() && key.isUInt())
+            return storeAt(frame, key, value, readBack);
+        storeGenerally(frame, key, value, readBack);
+    }
+
     [[gnu::noinline]] TValue fetchGenerally(tFrame& frame, const TValue& key) const
     {
+        const TValue& whole = frame.locals[this->subject.name.slot];
+        if (whole.isArray() && key.isUInt()) {
+            if (const TValue* found = whole.asArray().valueInPlace(key.asUInt()))
+                return *found;
+        }
         return this->fetch(frame, typename tVariableSubject<tLocalName>::tOwner(), key);
     }
 
@@ -439,6 +508,76 @@ private:
         const typename tVariableSubject<tLocalName>::tOwner owner;
         this->storeSlowly(frame, owner, &frame.locals[this->subject.name.slot], key, value,
                           readBack);
+    }
+};
+
+// name[key], where the bare name is a member or a global at hand that holds a list and the key is
+// an int: read or replaced in a few steps, after the key as always. Anything else takes the general
+// way with the key that has been evaluated.
+template <typename Key>
+class TExpMemberElement final : public TExpAccess<tVariableSubject<TBareName>, tSingleIndex<Key>> {
+    using General = TExpAccess<tVariableSubject<TBareName>, tSingleIndex<Key>>;
+    using tOwner = typename tVariableSubject<TBareName>::tOwner;
+
+public:
+    using General::General;
+
+    TValue evaluate(tFrame& frame) const override
+    {
+        auto&& key = this->index.evaluate(frame);
+        if (failedIn<Key>(frame))
+            return {};
+        const TValue* whole = this->subject.name.readableAtOnce(frame);
+        const TValue* found = whole ? inList(*whole, key) : nullptr;
+        if (found && !found->isCounted()) [[likely]]
+            return *found;
+        return found ? copyOf(*found) : fetchGenerally(frame, key);
+    }
+
+    bool test(tFrame& frame) const override
+    {
+        auto&& key = this->index.evaluate(frame);
+        if (failedIn<Key>(frame))
+            return false;
+        const TValue* whole = this->subject.name.readableAtOnce(frame);
+        if (const TValue* found = whole ? inList(*whole, key) : nullptr) [[likely]]
+            return found->isTrue();
+        return fetchGenerally(frame, key).isTrue();
+    }
+
+    void store(tFrame& frame, TValue&& value, TValue* readBack) const override
+    {
+        auto&& key = this->index.evaluate(frame);
+        if (failedIn<Key>(frame))
+            return;
+        TValue* whole = readBack ? nullptr : this->subject.name.writable(frame);
+        TValue* target = whole && whole->isArray() && key.isInt()
+                             ? whole->asArray().writableInPlace(key.asUInt())
+                             : nullptr;
+        if (target && takesQuietly(*target, value)) [[likely]]
+            return target->assign(std::move(value));
+        storeGenerally(frame, key, value, readBack);
+    }
+
+private:
+    [[gnu::noinline]] TValue fetchGenerally(tFrame& frame, const TValue& key) const
+    {
+        return this->fetch(frame, tOwner(), key);
+    }
+
+    [[gnu::noinline]] static TValue copyOf(const TValue& element) { return element; }
+
+    [[gnu::noinline]] void storeGenerally(tFrame& frame, const TValue& key, TValue& value,
+                                          TValue* readBack) const
+    {
+        const tOwner owner;
+        TValue* variable = this->subject.writable(frame, owner);
+        TValue* target = variable ? findWritableElement(*variable, key) : nullptr;
+        if (!target || !takesQuietly(*target, value))
+            return this->storeSlowly(frame, owner, variable, key, value, readBack);
+        target->assign(std::move(value));
+        if (readBack)
+            *readBack = this->fetch(frame, owner, key);
     }
 };
 
@@ -459,7 +598,7 @@ public:
             // call in place of this one, and the usual way saves no registers.
             TValue* target = element->writableInPlace(frame);
             if (!target || !target->assignWords(source.evaluate(frame))) [[unlikely]]
-                performAfresh(frame);
+                performOnTarget(frame, target);
         } else {
             perform(frame, nullptr);
         }
@@ -491,7 +630,12 @@ private:
             element->storeInline(frame, std::move(value), result);
     }
 
-    [[gnu::noinline]] void performAfresh(tFrame& frame) const { perform(frame, nullptr); }
+    // An element of a typed list that keeps its type takes the value as it is, too.
+    [[gnu::noinline]] void performOnTarget(tFrame& frame, TValue* target) const
+    {
+        if (!target || !target->assignWordsOfType(source.evaluate(frame)))
+            perform(frame, nullptr);
+    }
 
     const std::unique_ptr<const Target> element;
     const Source source;
@@ -550,6 +694,11 @@ TExpTermPointer makeAccess(const tSourcePos& position, Subject subject, tIndex i
                 using Key = decltype(chosen.operand);
                 return std::make_unique<TExpLocalElement<Key>>(position, std::move(subject),
                                                                std::move(chosen), indexPosition);
+            } else if constexpr (std::same_as<Subject, tVariableSubject<TBareName>> &&
+                                 requires { chosen.operand; }) {
+                using Key = decltype(chosen.operand);
+                return std::make_unique<TExpMemberElement<Key>>(position, std::move(subject),
+                                                                std::move(chosen), indexPosition);
             } else if constexpr (std::same_as<Subject, tVariableSubject<tLocalName>> &&
                                  requires { chosen.second; }) {
                 using Pair = TExpLocalPair<decltype(chosen.first), decltype(chosen.second)>;

@@ -3,6 +3,7 @@
 #include "engine/language/nodes/declaration.h"
 #include "engine/language/nodes/operations.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace Korvane {
@@ -177,6 +178,97 @@ private:
     const std::vector<tExpBranch> cases;
 };
 
+// A switch whose labels are int constants, or none: an int subject finds its case in a table.
+// Any other subject compares with each label in turn, as a switch does.
+class TExpSwitchTable final : public TExpLoop {
+public:
+    TExpSwitchTable(const tSourcePos& position, TExpTermPointer subject,
+                    std::vector<tExpBranch> cases, const std::vector<const TValue*>& labels)
+        : TExpLoop(position), subject(std::move(subject)), cases(std::move(cases))
+    {
+        const auto open = std::ranges::find(labels, nullptr);
+        firstOpen = static_cast<uint32_t>(open - labels.begin());
+        // A case that is never reached is no entry: the first of equal labels, or one behind an
+        // open case, which a search would stop at before it.
+        for (uint32_t at = 0; at < firstOpen; ++at) {
+            constants.push_back(*labels[at]);
+            const int32_t label = labels[at]->asInt();
+            if (std::ranges::none_of(entries,
+                                     [&](const tEntry& entry) { return entry.label == label; }))
+                entries.push_back({label, at});
+        }
+        std::ranges::sort(entries, {}, &tEntry::label);
+        if (!entries.empty() &&
+            int64_t{entries.back().label} - entries.front().label < maxDenseRange) {
+            lowest = entries.front().label;
+            dense.assign(entries.back().label - lowest + 1, firstOpen);
+            for (const tEntry& entry : entries)
+                dense[entry.label - lowest] = entry.at;
+        }
+    }
+
+    static bool suits(const std::vector<const TValue*>& labels)
+    {
+        return !labels.empty() && std::ranges::all_of(labels, [](const TValue* label) {
+            return !label || label->isInt();
+        });
+    }
+
+    void execute(tFrame& frame) const override
+    {
+        if (!subject)
+            return;
+        const TValue value = subject->evaluate(frame);
+        if (frame.failed())
+            return leave(frame);
+        for (uint32_t next = caseOf(value); next < cases.size() && !frame.failed(); ++next) {
+            cases[next].body->execute(frame);
+            if (!frame.context.status.isEmpty())
+                break;
+        }
+        leave(frame);
+    }
+
+    TExpScopeList blocks() const override { return bodiesOf(cases); }
+
+private:
+    static constexpr int64_t maxDenseRange = 256;
+
+    struct tEntry {
+        int32_t label;
+        uint32_t at;
+    };
+
+    // The first case that the value matches, or the number of cases.
+    uint32_t caseOf(const TValue& value) const
+    {
+        if (value.isInt()) {
+            const int32_t wanted = value.asInt();
+            if (!dense.empty()) {
+                const uint64_t offset = uint64_t(int64_t{wanted} - lowest);
+                return offset < dense.size() ? dense[offset] : firstOpen;
+            }
+            const auto found = std::ranges::lower_bound(entries, wanted, {}, &tEntry::label);
+            return found != entries.end() && found->label == wanted ? found->at : firstOpen;
+        }
+        // A float, a text or an object may equal an int label as well.
+        for (uint32_t at = 0; at < firstOpen; ++at) {
+            if (constants[at].equals(value))
+                return at;
+        }
+        return firstOpen;
+    }
+
+    const TExpTermPointer subject;
+    const std::vector<tExpBranch> cases;
+    // The labels before the first open case, in their order.
+    std::vector<TValue> constants;
+    std::vector<tEntry> entries;
+    std::vector<uint32_t> dense;
+    int32_t lowest = 0;
+    uint32_t firstOpen = 0;
+};
+
 class TExpWhile final : public TExpLoop {
 public:
     TExpWhile(const tSourcePos& position, TExpTermPointer condition, TExpScopePointer body,
@@ -302,6 +394,19 @@ struct tConstantBound {
     int32_t limit;
 };
 
+// A bound that is any other term, such as `data.size`.
+struct tTermBound {
+    TExpTermPointer term;
+};
+
+// The comparison of values that the condition makes, for each comparison of ints.
+template <typename Compare>
+using tComparisonOf = std::conditional_t<
+    std::same_as<Compare, std::less<int32_t>>, tLess,
+    std::conditional_t<
+        std::same_as<Compare, std::less_equal<int32_t>>, tLessEqual,
+        std::conditional_t<std::same_as<Compare, std::greater<int32_t>>, tGreater, tGreaterEqual>>>;
+
 // Stands in for TExpFor, and behaves the same: a script can change the counter or the bound to any
 // value in the body, and then the general condition and step take over for that round.
 template <typename Compare, typename Bound, typename Step>
@@ -345,6 +450,15 @@ private:
     {
         if constexpr (std::same_as<Bound, tConstantBound>) {
             return Compare()(count, bound.limit);
+        } else if constexpr (std::same_as<Bound, tTermBound>) {
+            // The term runs once in each round, so that any other case compares what it gave.
+            // An int and a uint compare as two ints.
+            const TValue limit = bound.term->evaluate(frame);
+            if (frame.failed())
+                return false;
+            if (limit.isWord()) [[likely]]
+                return Compare()(count, limit.asInt());
+            return tComparisonOf<Compare>::apply(frame.locals[counter], limit) && !frame.failed();
         } else {
             const TValue& limit = bound.evaluate(frame);
             if (limit.isInt()) [[likely]]
@@ -557,8 +671,12 @@ TExpressionPointer makeWhileComparison(const tSourcePos& position, TermKind comp
 }
 
 TExpressionPointer makeSwitch(const tSourcePos& position, TExpTermPointer subject,
-                              std::vector<tExpBranch> cases)
+                              std::vector<tExpBranch> cases, std::vector<const TValue*> labels)
 {
+    if (TExpSwitchTable::suits(labels)) {
+        return std::make_unique<TExpSwitchTable>(position, std::move(subject), std::move(cases),
+                                                 labels);
+    }
     return std::make_unique<TExpSwitch>(position, std::move(subject), std::move(cases));
 }
 
@@ -577,7 +695,8 @@ TExpressionPointer makeFor(const tSourcePos& position, TExpTermPointer declarati
 
 TExpressionPointer makeCountingFor(const tSourcePos& position, TExpTermPointer declaration,
                                    TExpTermPointer condition, TExpTermPointer step,
-                                   TExpScopePointer body, const tCounting& counting)
+                                   TExpScopePointer body, const tCounting& counting,
+                                   TExpTermPointer boundTerm)
 {
     const auto make = [&]<typename Compare>(Compare) -> TExpressionPointer {
         const auto withBound = [&]<typename Bound>(Bound bound) -> TExpressionPointer {
@@ -592,6 +711,8 @@ TExpressionPointer makeCountingFor(const tSourcePos& position, TExpTermPointer d
         };
         if (counting.boundSlot)
             return withBound(tLocalOperand{*counting.boundSlot});
+        if (counting.boundIsTerm)
+            return withBound(tTermBound{std::move(boundTerm)});
         return withBound(tConstantBound{counting.bound});
     };
     switch (counting.comparison) {

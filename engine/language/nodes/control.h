@@ -21,8 +21,10 @@ TExpressionPointer makeIf(const tSourcePos& position, std::vector<tExpBranch> br
 TExpressionPointer makeIfComparison(const tSourcePos& position, TermKind comparison, tOperand left,
                                     tOperand right, TExpScopePointer body,
                                     TExpScopePointer otherwise);
+// `labels` holds for each case the constant of its label, or null for a case without one such as
+// `default`; it is empty unless each label is one or the other.
 TExpressionPointer makeSwitch(const tSourcePos& position, TExpTermPointer subject,
-                              std::vector<tExpBranch> cases);
+                              std::vector<tExpBranch> cases, std::vector<const TValue*> labels);
 
 TExpressionPointer makeWhile(const tSourcePos& position, TExpTermPointer condition,
                              TExpScopePointer body, bool testsFirst);
@@ -41,17 +43,21 @@ struct tCounting {
     // One of less, lessEqual, greater and greaterEqual.
     TermKind comparison;
     uint32_t counter;
-    // A local bound, or else the constant one.
+    // A local bound, or a term that the loop is given, or else the constant one.
     std::optional<uint32_t> boundSlot = std::nullopt;
+    bool boundIsTerm = false;
     int32_t bound = 0;
     // A local step, taken away if `subtracts`, or else the constant one.
     std::optional<uint32_t> stepSlot = std::nullopt;
     bool subtracts = false;
     int32_t step = 0;
 };
+// A bound that is a term is a node of its own beside the condition, which the loop evaluates once
+// in each round, as the condition would.
 TExpressionPointer makeCountingFor(const tSourcePos& position, TExpTermPointer declaration,
                                    TExpTermPointer condition, TExpTermPointer step,
-                                   TExpScopePointer body, const tCounting& counting);
+                                   TExpScopePointer body, const tCounting& counting,
+                                   TExpTermPointer bound);
 // With `countsRounds` the variable is a list, which is given the element and its position. A list
 // of two may come as its two variables instead, which take them as the list would.
 TExpressionPointer makeForEach(const tSourcePos& position, TExpTermPointer collection,

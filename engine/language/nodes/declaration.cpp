@@ -95,8 +95,10 @@ std::unique_ptr<TExpDim> TExpDim::make(const tDeclaration& declaration, TExpTerm
 TExpDim::TExpDim(const tDeclaration& declaration, TExpTermPointer initializer, TExpTermPointer size,
                  Home home, uint32_t slot)
     : TExpTerm(declaration.position), name(declaration.name), flags(declaration.flags),
-      prototype(declaration.prototype), initializer(std::move(initializer)), size(std::move(size)),
-      blankValue(blankOf(declaration)), home(home), slot(slot)
+      prototype(declaration.prototype), initializer(std::move(initializer)),
+      initializerIsConstant(declaration.initializer &&
+                            declaration.initializer->kind == TermKind::constant),
+      size(std::move(size)), blankValue(blankOf(declaration)), home(home), slot(slot)
 {}
 
 TValue TExpDim::evaluate(tFrame& frame) const
@@ -158,7 +160,7 @@ bool TExpDim::fillArray(tFrame& frame, TValue& array, int32_t count, const TValu
         const TValue first = initializer->evaluate(frame);
         if (frame.failed())
             return false;
-        if (first.count() != 0)
+        if (first.count() != 0 || (initializerIsConstant && !first.isArray()))
             return array.fill(first, count);
         // Each element gets a value of its own, such as its own new object.
         return array.fill(first, count, [&](TValue& element) {

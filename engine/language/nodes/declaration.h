@@ -58,6 +58,8 @@ private:
     const TFlags<MemberFlag> flags;
     const TValue prototype;
     const TExpTermPointer initializer;
+    // A constant gives every element the same value, so that it need not be evaluated for each.
+    const bool initializerIsConstant;
     const TExpTermPointer size;
     const TValue blankValue;
     const Home home;

@@ -18,6 +18,17 @@ struct tReceiver {
     bool isVariable;
 };
 
+// A property that the evaluator may answer itself, where the value and the index are plain.
+enum class ValuePropertyForm : uint8_t {
+    general,
+    // byte[i] of a buffer: the byte at a position below the size.
+    byteOfBuffer,
+    // The size of a buffer, the count of an array and the length of a string, without an index.
+    sizeOfBuffer,
+    countOfArray,
+    lengthOfString,
+};
+
 struct tValuePropertyEntry {
     std::u16string_view name;
     // Undef stands for every type, here and in the result.
@@ -27,6 +38,7 @@ struct tValuePropertyEntry {
     tReading (*getter)(const TValue& value, const TValue& index);
     // Null for a property that is only read.
     Error (*setter)(tReceiver receiver, const TValue& value, const TValue& index);
+    ValuePropertyForm form = ValuePropertyForm::general;
 };
 
 enum class ValueMethodKind : uint8_t {
