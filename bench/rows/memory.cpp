@@ -90,6 +90,14 @@ double growthOf(Gauge bytes, Work work)
     return static_cast<double>(bytes() - before);
 }
 
+// A row of bytes that we hold against those that Lua holds for the same work.
+void printHeapRow(const std::string& work, int64_t ours, int64_t reference)
+{
+    printRow({work, sizeText(ours), "Lua: " + sizeText(reference),
+              numberText(static_cast<double>(ours) / reference, 2), "at most Lua's",
+              ours <= reference});
+}
+
 // Both languages take their memory from the C library here, so the same count serves both.
 void measureArray()
 {
@@ -109,13 +117,8 @@ void measureArray()
 
     const tHeapUse ours = measureHeapUse([&] { korvane.call(u"fill", count); });
     const tHeapUse reference = measureHeapUse([&] { lua.call("fill", count); }, collect);
-    const auto row = [](const std::string& work, int64_t ours, int64_t reference) {
-        printRow({work, sizeText(ours), "Lua: " + sizeText(reference),
-                  numberText(static_cast<double>(ours) / reference, 2), "at most Lua's",
-                  ours <= reference});
-    };
-    row("memory: an array of a million ints", ours.held, reference.held);
-    row("memory: its peak while it grows", ours.peak, reference.peak);
+    printHeapRow("memory: an array of a million ints", ours.held, reference.held);
+    printHeapRow("memory: its peak while it grows", ours.peak, reference.peak);
 }
 
 // A tree of objects that the script keeps, as a whole and at its peak while it is built.
@@ -133,14 +136,8 @@ void measureTree()
 
     const tHeapUse ours = measureHeapUse([&] { korvane.call(u"grow", depth); });
     const tHeapUse reference = measureHeapUse([&] { lua.call("grow", depth); }, collect);
-    printRow({"memory: a tree of 131071 objects", sizeText(ours.held),
-              "Lua: " + sizeText(reference.held),
-              numberText(static_cast<double>(ours.held) / reference.held, 2), "at most Lua's",
-              ours.held <= reference.held});
-    printRow({"memory: its peak while it is built", sizeText(ours.peak),
-              "Lua: " + sizeText(reference.peak),
-              numberText(static_cast<double>(ours.peak) / reference.peak, 2), "at most Lua's",
-              ours.peak <= reference.peak});
+    printHeapRow("memory: a tree of 131071 objects", ours.held, reference.held);
+    printHeapRow("memory: its peak while it is built", ours.peak, reference.peak);
 }
 
 // Answers the growth over the calls, after a few for the caches to fill.
