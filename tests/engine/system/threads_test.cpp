@@ -22,6 +22,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// Names each case of a table by its own name.
+constexpr auto nameOfCase = [](const auto& info) { return std::string(info.param.name); };
+
 // Long enough for the threads to meet many times, short enough for a sanitizer's build.
 constexpr auto busyTime = 300ms;
 
@@ -354,8 +357,7 @@ const tSharedWait sharedWaits[] = {
     {"TwoWorkersInAccept", "tcp", "u.accept()", "u.accept(300)", 2},
 };
 
-INSTANTIATE_TEST_SUITE_P(Waits, SharedSocketWait, testing::ValuesIn(sharedWaits),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Waits, SharedSocketWait, testing::ValuesIn(sharedWaits), nameOfCase);
 
 // The worker calls a Server's init, whose worker signals a Delegate: no script code of its own on
 // either thread, only the system's objects, which the script's other threads use as well.
@@ -526,10 +528,7 @@ TEST_P(HeldByTheHost, UsesAnObjectOfNoScriptBesideAWorker)
     EXPECT_EQ(host.error().code, 0u) << "line " << host.error().position.line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, HeldByTheHost, testing::ValuesIn(heldUses),
-                         [](const testing::TestParamInfo<tHeldUse>& use) {
-                             return use.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Threads, HeldByTheHost, testing::ValuesIn(heldUses), nameOfCase);
 
 // The worker's own objects go on the worker's thread while the host releases the context.
 TEST(ThreadsOfContexts, ReleasesAContextWhileItsWorkerRuns)
@@ -774,9 +773,7 @@ TEST_P(EndedByAWorkersCallback, LetsTheHostsWaitingCallEndOrFail)
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadsOfContexts, EndedByAWorkersCallback, testing::ValuesIn(endings),
-                         [](const testing::TestParamInfo<tEnding>& ending) {
-                             return ending.param.name;
-                         });
+                         nameOfCase);
 
 // One host thread puts the script into a record while another thread calls the script, and both
 // change its count. The first record of an object once did more than that, so each round has a new
