@@ -112,8 +112,8 @@ TDebugVariables listMembers(TObjectScript& object)
     const TLayout& layout = scriptClassOf(object)->layout();
     for (const uint32_t slot : layout.listVariables()) {
         // The name is copied unit by unit, because other threads may be running the class.
-        if (const tVariable& variable = object.variables()[slot]; variable.isDeclared())
-            members.add({layout.nameOf(slot).view(), variable.value, variable.flags});
+        if (const tVariable variable = object.variables()[slot]; variable.isDeclared())
+            members.add({layout.nameOf(slot).view(), variable.value, variable.flags()});
     }
     return members;
 }

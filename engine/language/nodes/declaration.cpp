@@ -27,7 +27,7 @@ void declareEnumMembers(TObjectScript& object, const TValue& members, TFlags<Mem
                                      MemberFlag::constant | MemberFlag::hasValue;
     for (const auto& [value, name] : members.asArray()) {
         if (const auto slot = scriptClassOf(object)->layout().find(name, TLayout::Kind::enumMember))
-            object.variables()[*slot] = {value, flags};
+            object.variables().set(*slot, value, flags);
     }
 }
 

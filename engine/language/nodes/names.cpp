@@ -38,7 +38,7 @@ TValue* TBareName::findStatic(tFrame& frame, const tMeaning& meaning, TFlags<Mem
 {
     if (!meaning.statics || meaning.generation != frame.context.script->generation())
         return nullptr;
-    tVariable& variable = meaning.statics->variables()[meaning.slot];
+    const tVariable variable = meaning.statics->variables()[meaning.slot];
     return variable.isFreeOf(obstacles) ? &variable.value : nullptr;
 }
 

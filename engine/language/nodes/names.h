@@ -42,7 +42,7 @@ public:
         const tMeaning* meaning = cache.find(scriptClassOf(frame.self()));
         if (!meaning || meaning->slot == noSlot) [[unlikely]]
             return nullptr;
-        const tVariable& variable =
+        const tVariable variable =
             (meaning->owner ? *meaning->owner : frame.self()).variables()[meaning->slot];
         return variable.isFreeOf(MemberFlag::getter) ? &variable.value : nullptr;
     }
@@ -79,7 +79,8 @@ private:
         const tMeaning* meaning = cache.find(scriptClassOf(self));
         if (!meaning || meaning->slot == noSlot) [[unlikely]]
             return nullptr;
-        tVariable& variable = (meaning->owner ? *meaning->owner : self).variables()[meaning->slot];
+        const tVariable variable =
+            (meaning->owner ? *meaning->owner : self).variables()[meaning->slot];
         if (variable.isFreeOf(obstacles)) [[likely]]
             return &variable.value;
         return variable.isDeclared() ? nullptr : findStatic(frame, *meaning, obstacles);
@@ -195,7 +196,7 @@ private:
             return nullptr;
         if (object != &frame.self())
             obstacles.set(MemberFlag::isPrivate);
-        tVariable& variable = holder->variables()[*slot];
+        const tVariable variable = holder->variables()[*slot];
         return variable.isFreeOf(obstacles) ? &variable.value : nullptr;
     }
 

@@ -69,6 +69,7 @@ void TExpClass::setEndPosition(const tSourcePos& position)
 
 TExpFunction& TExpClass::newFunction(Kind kind, tMemberDecl declaration)
 {
+    declaresEvents = declaresEvents || kind == Kind::event;
     return *functions.emplace_back(
         std::make_unique<TExpFunction>(*this, kind, std::move(declaration)));
 }
@@ -94,10 +95,31 @@ TUnknownPointerT<TObjectScript> TExpClass::newObject(const tEventTarget& target)
 {
     if (!ownScript)
         return nullptr;
-    auto object = makeUnknown<TObjectScript>(shared_from_this(), target);
+    TUnknownPointerT<TObjectScript> object = TObjectScript::make(*this, target);
     if (this == &ownScript->globalClass())
         ownScript->addGlobalInstance(*object);
     return object;
+}
+
+bool TExpClass::firesEvents() const
+{
+    for (const TExpClass* step = this; step; step = step->baseInScript) {
+        if (step->declaresEvents)
+            return true;
+    }
+    return false;
+}
+
+void TExpClass::outliveScript()
+{
+    if (instanceCount > 0)
+        keptByInstances = shared_from_this();
+}
+
+// The class may end here.
+void TExpClass::letGoOfInstances()
+{
+    const std::shared_ptr<TExpClass> last = std::move(keptByInstances);
 }
 
 TObjectPointer TExpClass::createInstance(const TValue& arguments, const tEventTarget& target)

@@ -59,6 +59,9 @@ public:
     IClass* foreignBase() const { return nearestForeignBase; }
     // 1 for a class without a base in the script.
     uint32_t depth() const { return inheritanceDepth; }
+    // Whether the class or a base of it in the script declares an event, which its objects fire
+    // to the target that they were made for. The objects of other classes need no target.
+    bool firesEvents() const;
 
     // These look in the base classes too.
     const TExpFunction* findFunction(std::u16string_view name) const;
@@ -70,6 +73,16 @@ public:
 
     // An object without variables or a foreign base; null once the script has ended.
     TUnknownPointerT<TObjectScript> newObject(const tEventTarget& target);
+    // The objects of the class count themselves here, under the engine's lock. Once the script has
+    // let go of the class, its objects keep it alive.
+    void addInstance() { ++instanceCount; }
+    void dropInstance()
+    {
+        if (--instanceCount == 0 && keptByInstances) [[unlikely]]
+            letGoOfInstances();
+    }
+    // The script calls this as it lets go of its classes.
+    void outliveScript();
     // Runs the bodies of the base classes and then this one's.
     void initialize(tCallContext& context, TObjectScript& object, const TValue& arguments,
                     const tSourcePos& position) const;
@@ -86,6 +99,7 @@ private:
     TExpFunction* compile(const tFunction& function, TExpFunction::Kind kind);
     void list(const TExpFunction& function);
     void fitTables();
+    [[gnu::cold]] void letGoOfInstances();
 
     TScript* ownScript;
     const TString className;
@@ -113,6 +127,9 @@ private:
     mutable std::mutex growthLock;
     // By the very text of their names. A later function of a name never wins over the first.
     TInlineCache<const TExpFunction*, TString> calledByName;
+    bool declaresEvents = false;
+    uint32_t instanceCount = 0;
+    std::shared_ptr<TExpClass> keptByInstances;
 };
 
 // The class that a script object was made from, and null for every other object.

@@ -80,7 +80,7 @@ TObjectScriptGlobal::TObjectScriptGlobal()
 void TObjectScriptGlobal::startScript()
 {
     current = std::make_shared<TScript>(*this);
-    setClass(topLevel().shared_from_this());
+    setClass(topLevel());
     variables().reserve(topLevel().layout().size());
 }
 

@@ -38,7 +38,10 @@ public:
     {
         return accessFilter.isEmpty() || admitsEachPart(path);
     }
-    void setEventSink(IObject* sink, TString name) override { events = {std::move(name), sink}; }
+    void setEventSink(IObject* sink, TString name) override
+    {
+        setEventTarget({std::move(name), sink});
+    }
     void setErrorHandler(IErrorHandler* handler) override { errorHandler = handler; }
     void reset() override;
     void abort() override;

@@ -18,7 +18,7 @@ std::optional<uint32_t> findDeclared(TObjectScript& object, std::u16string_view 
 
 bool isHidden(const tVariable& variable, TFlags<Access> access)
 {
-    return variable.flags.has(MemberFlag::isPrivate) && access.has(Access::outside);
+    return variable.flags().has(MemberFlag::isPrivate) && access.has(Access::outside);
 }
 
 bool endsSearch(const tReading& reading)
@@ -180,12 +180,12 @@ tReading TLookup::readVariable(const tStation& station, const TValue& index, tPl
             return Error::indexOutOfArray;
     }
 
-    tVariable& variable = object.variables()[*slot];
+    const tVariable variable = object.variables()[*slot];
     if (isHidden(variable, station.access))
         return Error::privateElement;
-    if (variable.flags.has(MemberFlag::getter) && !runsAccessorOf(object, *slot))
+    if (variable.flags().has(MemberFlag::getter) && !runsAccessorOf(object, *slot))
         return callAccessor(station.object, *slot, Kind::getter, {index});
-    if (place && !variable.flags.has(MemberFlag::constant)) {
+    if (place && !variable.flags().has(MemberFlag::constant)) {
         place->variable = &variable.value;
         place->held = object.holdFor(context.script.get());
     }
@@ -231,9 +231,9 @@ std::optional<Error> TLookup::writeVariable(const tStation& station, const TValu
     if (!slot)
         return std::nullopt;
 
-    tVariable& variable = object.variables()[*slot];
+    const tVariable variable = object.variables()[*slot];
     const TFlags<MemberFlag> accessors =
-        runsAccessorOf(object, *slot) ? TFlags<MemberFlag>() : variable.flags;
+        runsAccessorOf(object, *slot) ? TFlags<MemberFlag>() : variable.flags();
     if (accessors.has(MemberFlag::getter) && !isHidden(variable, station.access)) {
         for (uint32_t i = 0; i < blockDistance + station.distance && !context.failed(); ++i)
             callAccessor(station.object, *slot, Kind::getter, {TValue()});
@@ -241,7 +241,7 @@ std::optional<Error> TLookup::writeVariable(const tStation& station, const TValu
             return context.error.code;
     }
 
-    if (variable.flags.has(MemberFlag::constant))
+    if (variable.flags().has(MemberFlag::constant))
         return Error::constantVariable;
     if (isHidden(variable, station.access))
         return Error::privateElement;

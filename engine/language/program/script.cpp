@@ -13,8 +13,10 @@ TScript::TScript(TObjectScriptGlobal& global) : owner(global)
 
 TScript::~TScript()
 {
-    for (const auto& type : classes)
+    for (const auto& type : classes) {
         type->classObject = nullptr;
+        type->outliveScript();
+    }
 }
 
 IGlobal& TScript::global() const
@@ -93,7 +95,7 @@ void TScript::end(TObjectPointer keptGlobal)
 TObjectScript& TScript::newClassObject(TExpClass& type)
 {
     noteNewNames();
-    return *classObjects.emplace_back(makeUnknown<TObjectScript>(type.shared_from_this()));
+    return *classObjects.emplace_back(TObjectScript::make(type));
 }
 
 void TScript::addGlobalInstance(TObjectScript& instance)

@@ -1,31 +1,98 @@
 #include "engine/language/program/script_object.h"
 
+#include "engine/core/immortal.h"
 #include "engine/language/program/entry.h"
 
 namespace Korvane {
 
-TObjectScript::TObjectScript(std::shared_ptr<TExpClass> type, const tEventTarget& target)
-    : events(target), table(type->layout().size())
+TUnknownPointerT<TObjectScript> TObjectScript::make(TExpClass& type, const tEventTarget& target)
 {
-    setClass(std::move(type));
+    // The class "global" may still grow, and gain events.
+    const TScript* script = type.script();
+    if (script && &type == &script->globalClass())
+        return new TObjectScript(type, target, false);
+    const tEventTarget& kept = type.firesEvents() ? target : noEventTarget();
+    return new (type.layout().size()) TObjectScript(type, kept, true);
 }
 
-void TObjectScript::setClass(std::shared_ptr<TExpClass> type)
+// Either delete frees what either new took. Inlined, they would make GCC see the global delete
+// paired with the class's own new, and warn of a mismatch.
+[[gnu::noinline]] void* TObjectScript::operator new(size_t size, uint32_t slotCount)
 {
-    ownScriptClass = type.get();
-    ownClass = std::move(type);
+    return ::operator new(size + tVariableTable::inlineBytes(slotCount));
+}
+
+[[gnu::noinline]] void* TObjectScript::operator new(size_t size)
+{
+    return ::operator new(size);
+}
+
+[[gnu::noinline]] void TObjectScript::operator delete(void* memory, uint32_t /*slotCount*/)
+{
+    ::operator delete(memory);
+}
+
+[[gnu::noinline]] void TObjectScript::operator delete(void* memory)
+{
+    ::operator delete(memory);
+}
+
+TObjectScript::TObjectScript(TExpClass& type, const tEventTarget& target, bool isInline)
+    : table(isInline ? reinterpret_cast<std::byte*>(this + 1) : nullptr, type.layout().size())
+{
+    setClass(type);
+    setEventTarget(target);
+}
+
+TObjectScript::~TObjectScript()
+{
+    if (ownScriptClass)
+        ownClass().dropInstance();
+}
+
+void TObjectScript::setClass(TExpClass& type)
+{
+    type.addInstance();
+    if (auto* const before = static_cast<TExpClass*>(std::exchange(ownScriptClass, &type)))
+        before->dropInstance();
+}
+
+const tEventTarget& TObjectScript::noEventTarget()
+{
+    static const TImmortal<tEventTarget> none;
+    return *none;
+}
+
+void TObjectScript::setEventTarget(const tEventTarget& target)
+{
+    if (target.owner || !target.memberName.isEmpty() || extras)
+        extrasOf().events = target;
+}
+
+void TObjectScript::setForeignBase(TObjectPointer instance)
+{
+    if (instance || extras)
+        extrasOf().foreign = std::move(instance);
+}
+
+TObjectScript::tExtras& TObjectScript::extrasOf()
+{
+    if (!extras)
+        extras = std::make_unique<tExtras>();
+    return *extras;
 }
 
 TUnknownPointerT<TUnknown> TObjectScript::clone()
 {
-    const TUnknownPointerT<TObjectScript> copy = ownClass->newObject({});
+    const TUnknownPointerT<TObjectScript> copy = ownClass().newObject({});
     if (!copy)
         return nullptr;
     copy->table.copyFrom(table);
-    if (foreign) {
-        copy->foreign = static_cast<IObject*>(foreign->clone().get());
-        if (!copy->foreign)
+    if (IObject* const foreign = foreignBase()) {
+        auto foreignCopy = TObjectPointer(static_cast<IObject*>(foreign->clone().get()));
+        if (!foreignCopy)
             return nullptr;
+        copy->setForeignBase(std::move(foreignCopy));
     }
     return copy;
 }
@@ -33,20 +100,20 @@ TUnknownPointerT<TUnknown> TObjectScript::clone()
 TValue TObjectScript::getValue()
 {
     const std::optional<uint32_t> slot = table.defaultSlot();
-    return slot ? getProperty(ownClass->layout().nameOf(*slot).view(), {}).value : TValue();
+    return slot ? getProperty(ownClass().layout().nameOf(*slot).view(), {}).value : TValue();
 }
 
 bool TObjectScript::setValue(const TValue& value)
 {
     const std::optional<uint32_t> slot = table.defaultSlot();
-    return slot && setProperty(ownClass->layout().nameOf(*slot).view(), value, {}) == Error::ok;
+    return slot && setProperty(ownClass().layout().nameOf(*slot).view(), value, {}) == Error::ok;
 }
 
 bool TObjectScript::callOperator(Operator code, const TValue& argument, TValue& answer)
 {
-    const TExpFunction* method = ownClass->findOperator(code);
+    const TExpFunction* method = ownClass().findOperator(code);
     if (!method)
-        return foreign && callOperatorMethod(code, argument, answer);
+        return foreignBase() && callOperatorMethod(code, argument, answer);
     // An operator is called as if by the host, and so is refused if it is private.
     if (method->isPrivate())
         return !call(operatorMethodName(code), argument, answer);
@@ -57,9 +124,8 @@ bool TObjectScript::callOperator(Operator code, const TValue& argument, TValue& 
 
 TString TObjectScript::dump()
 {
-    const std::shared_ptr<TExpClass> type = ownClass;
-    return TString(u"\nClass: ") + type->name() + u"\n===============\n" +
-           table.dump(type->layout());
+    const TExpClass& type = ownClass();
+    return TString(u"\nClass: ") + type.name() + u"\n===============\n" + table.dump(type.layout());
 }
 
 tReading TObjectScript::getProperty(const TString& name, const TValue& index, tCaller caller)
@@ -83,7 +149,7 @@ tErrorInfo TObjectScript::run(const TValue& arguments, tCaller caller)
 {
     return enterScript(bindingOf(*this), caller.context, [&](tCallContext& context) {
         table.clear();
-        ownClass->initialize(context, *this, arguments, tSourcePos());
+        ownClass().initialize(context, *this, arguments, tSourcePos());
     });
 }
 

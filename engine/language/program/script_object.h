@@ -5,20 +5,29 @@
 
 namespace Korvane {
 
-// An instance of a script's class, or the object that holds the static variables of one.
+// An instance of a script's class, or the object that holds the static variables of one. Its
+// variables lie in the same block as the object, so that making one takes a single allocation.
 class TObjectScript : public IObject, public IScope {
 public:
-    // It has no variables until the body of the class has run.
-    explicit TObjectScript(std::shared_ptr<TExpClass> type, const tEventTarget& target = {});
+    // It has no variables until the body of the class has run. The class has to be complete,
+    // unless it is the class "global", whose objects' tables grow with it.
+    static TUnknownPointerT<TObjectScript> make(TExpClass& type, const tEventTarget& target = {});
+    ~TObjectScript() override;
 
-    TString className() const override { return ownClass->name(); }
+    // An object's block holds its variables after it.
+    static void* operator new(size_t size, uint32_t slotCount);
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, uint32_t slotCount);
+    static void operator delete(void* memory);
+
+    TString className() const override { return ownClass().name(); }
     TUnknownPointerT<TUnknown> clone() override;
     TValue getValue() override;
     bool setValue(const TValue& value) override;
     bool callOperator(Operator code, const TValue& argument, TValue& answer) override;
 
     IScope& scope() final { return *this; }
-    IClass* getClass() override { return ownClass.get(); }
+    IClass* getClass() override { return &ownClass(); }
     TString dump() override;
     tBoundObject binding() final { return {this, scriptClass()}; }
 
@@ -30,31 +39,42 @@ public:
     tErrorInfo run(const TValue& arguments, tCaller caller = {}) override;
 
     tVariableTable& variables() { return table; }
-    const tEventTarget& eventTarget() const { return events; }
+    const tEventTarget& eventTarget() const { return extras ? extras->events : noEventTarget(); }
     // The instance of the base class that is not the script's own, if there is one.
-    IObject* foreignBase() const { return foreign.get(); }
-    void setForeignBase(TObjectPointer instance) { foreign = std::move(instance); }
+    IObject* foreignBase() const { return extras ? extras->foreign.get() : nullptr; }
+    void setForeignBase(TObjectPointer instance);
 
     // Keeps the object alive during a use from that script. The global object and the class objects
     // of a script need none, and are left alone because its worker threads use them too.
     TObjectPointer holdFor(const TScript* user)
     {
-        const bool isResident = ownClass->script() == user && ownClass->staticObject() == this;
+        const bool isResident = ownClass().script() == user && ownClass().staticObject() == this;
         return isResident ? nullptr : this;
     }
 
 protected:
-    // For the global object, which takes a class only once it exists itself.
-    TObjectScript() : table(0) {}
+    // For the global object, which takes a class only once it exists itself, and whose table grows.
+    TObjectScript() = default;
 
-    void setClass(std::shared_ptr<TExpClass> type);
-
-    tEventTarget events;
+    void setClass(TExpClass& type);
+    void setEventTarget(const tEventTarget& target);
 
 private:
+    // What few objects have.
+    struct tExtras {
+        tEventTarget events;
+        TObjectPointer foreign;
+    };
+
+    // With the variables in the object's block, or else in a table that grows.
+    TObjectScript(TExpClass& type, const tEventTarget& target, bool isInline);
+    static const tEventTarget& noEventTarget();
+
+    TExpClass& ownClass() const { return *static_cast<TExpClass*>(ownScriptClass); }
+    tExtras& extrasOf();
+
     tVariableTable table;
-    std::shared_ptr<TExpClass> ownClass;
-    TObjectPointer foreign;
+    std::unique_ptr<tExtras> extras;
 };
 
 // An object and a class are the first bases of a script object and its class, so that the

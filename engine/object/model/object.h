@@ -45,7 +45,7 @@ protected:
     bool callOperatorMethod(Operator code, const TValue& argument, TValue& answer);
 
     // Set by script objects alone.
-    const IClass* ownScriptClass = nullptr;
+    IClass* ownScriptClass = nullptr;
 };
 
 using TObjectPointer = TUnknownPointerT<IObject>;

@@ -189,6 +189,9 @@ TEST_F(Context, MakesInstancesThatHaveAnOwner)
 
     KVL_ReleaseContext(std::exchange(context, nullptr));
     EXPECT_EQ(call(bell.data.object, u"press"), "failed");
+    // The object keeps its class, though not the script.
+    EXPECT_EQ(show(bell), "House.Bell");
+    EXPECT_EQ(std::u16string_view(KVL_ClassName(KVL_ObjectClass(bell.data.object))), u"House.Bell");
 }
 
 TEST_F(Context, HeldObjectsOutliveTheirHolders)
