@@ -112,8 +112,33 @@ bool TExpClass::firesEvents() const
 
 void TExpClass::outliveScript()
 {
+    released.clear();
     if (instanceCount > 0)
         keptByInstances = shared_from_this();
+}
+
+bool TExpClass::hasRoomForReleased() const
+{
+    constexpr size_t mostReleased = 64;
+    // The class "global" is not complete while the script runs.
+    return ownScript && released.size() < mostReleased && this != &ownScript->globalClass();
+}
+
+bool TExpClass::takeBack(TObjectScript& object)
+{
+    if (!hasRoomForReleased())
+        return false;
+    released.emplace_back(&object);
+    return true;
+}
+
+TObjectScript* TExpClass::reuseReleased()
+{
+    if (released.empty())
+        return nullptr;
+    TObjectScript* const object = released.back().release();
+    released.pop_back();
+    return object;
 }
 
 // The class may end here.

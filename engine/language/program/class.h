@@ -83,6 +83,12 @@ public:
     }
     // The script calls this as it lets go of its classes.
     void outliveScript();
+    // While the script runs, released objects of the class wait here for new ones to reuse them.
+    // What was released last is reused first.
+    bool hasRoomForReleased() const;
+    // False if the object is to be deleted after all. The object has to be as good as new.
+    bool takeBack(TObjectScript& object);
+    TObjectScript* reuseReleased();
     // Runs the bodies of the base classes and then this one's.
     void initialize(tCallContext& context, TObjectScript& object, const TValue& arguments,
                     const tSourcePos& position) const;
@@ -128,8 +134,10 @@ private:
     // By the very text of their names. A later function of a name never wins over the first.
     TInlineCache<const TExpFunction*, TString> calledByName;
     bool declaresEvents = false;
+    // Counts the released objects too, which the script frees before it lets go of the class.
     uint32_t instanceCount = 0;
     std::shared_ptr<TExpClass> keptByInstances;
+    std::vector<std::unique_ptr<TObjectScript>> released;
 };
 
 // The class that a script object was made from, and null for every other object.

@@ -1,6 +1,7 @@
 #include "engine/language/program/script_object.h"
 
 #include "engine/core/immortal.h"
+#include "engine/core/sanitizer.h"
 #include "engine/language/program/entry.h"
 
 namespace Korvane {
@@ -12,6 +13,10 @@ TUnknownPointerT<TObjectScript> TObjectScript::make(TExpClass& type, const tEven
     if (script && &type == &script->globalClass())
         return new TObjectScript(type, target, false);
     const tEventTarget& kept = type.firesEvents() ? target : noEventTarget();
+    if (TObjectScript* const reused = type.reuseReleased()) {
+        reused->setEventTarget(kept);
+        return reused;
+    }
     return new (type.layout().size()) TObjectScript(type, kept, true);
 }
 
@@ -48,6 +53,20 @@ TObjectScript::~TObjectScript()
 {
     if (ownScriptClass)
         ownClass().dropInstance();
+}
+
+// A pool would hide the use of a released object from the sanitizer.
+void TObjectScript::destroy()
+{
+    if (!underAddressSanitizer && ownClass().hasRoomForReleased()) {
+        table.clear();
+        extras.reset();
+        recycle();
+        // Clearing may have run code that ended the script.
+        if (ownClass().takeBack(*this))
+            return;
+    }
+    delete this;
 }
 
 void TObjectScript::setClass(TExpClass& type)

@@ -58,6 +58,8 @@ protected:
 
     void setClass(TExpClass& type);
     void setEventTarget(const tEventTarget& target);
+    // Gives the object back to its class, as good as new, if the class takes it.
+    void destroy() override;
 
 private:
     // What few objects have.
