@@ -72,18 +72,6 @@ void tVariableTable::freeHeapBlocks(TValue* values)
     }
 }
 
-bool tVariableTable::declare(uint32_t slot, TValue value, TFlags<MemberFlag> flags)
-{
-    uint16_t& bits = flagsOf(slot);
-    if (bits & tVariable::declaredBit)
-        return false;
-    values[slot] = std::move(value);
-    bits = static_cast<uint16_t>(flags.bits()) | (bits & lastDefaultBit);
-    if (flags.has(MemberFlag::defaultMember))
-        markDefault(slot);
-    return true;
-}
-
 void tVariableTable::set(uint32_t slot, TValue value, TFlags<MemberFlag> flags)
 {
     uint16_t& bits = flagsOf(slot);

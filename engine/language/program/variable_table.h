@@ -64,7 +64,17 @@ public:
     uint32_t size() const { return countWord() & countMask; }
 
     // False if the variable exists already.
-    bool declare(uint32_t slot, TValue value, TFlags<MemberFlag> flags);
+    bool declare(uint32_t slot, TValue value, TFlags<MemberFlag> flags)
+    {
+        uint16_t& bits = flagsOf(slot);
+        if (bits & tVariable::declaredBit)
+            return false;
+        values[slot] = std::move(value);
+        bits = static_cast<uint16_t>(flags.bits()) | (bits & lastDefaultBit);
+        if (flags.has(MemberFlag::defaultMember)) [[unlikely]]
+            markDefault(slot);
+        return true;
+    }
     // Declared or not, the variable takes the value and the flags.
     void set(uint32_t slot, TValue value, TFlags<MemberFlag> flags);
     // The variable declared last as the default member, if it is still there.
