@@ -289,6 +289,26 @@ TEST_F(Context, ACallbackMayCompileMore)
     EXPECT_EQ(call(script, u"late"), "199");
 }
 
+// An object of the class "global" runs the top level for itself, and grows as more is compiled.
+TEST_F(Context, MakesInstancesOfTheTopLevel)
+{
+    run(u"dim a = 1\nfunction twice() { return a * 2 }\n");
+    Record copy;
+    ASSERT_EQ(KVL_CreateInstance(KVL_ObjectClass(script), &copy, nullptr, script, nullptr), kvlOk);
+    ASSERT_EQ(KVL_Call(copy.data.object, nullptr), kvlOk) << error();
+    EXPECT_EQ(set(copy.data.object, u"a", 5), kvlOk);
+    EXPECT_EQ(call(copy.data.object, u"twice") + call(script, u"twice"), "102");
+
+    std::u16string text;
+    for (int i = 0; i < 200; ++i)
+        text += u"dim extra" + platform::fromUtf8(std::to_string(i)) + u" = " +
+                platform::fromUtf8(std::to_string(i)) + u"\n";
+    ASSERT_EQ(KVL_Compile(context, text.c_str()), kvlOk) << error();
+    EXPECT_EQ(get(copy.data.object, u"a") + get(copy.data.object, u"extra199"), "5failed");
+    ASSERT_EQ(KVL_Call(copy.data.object, nullptr), kvlOk) << error();
+    EXPECT_EQ(get(copy.data.object, u"a") + get(copy.data.object, u"extra199"), "1199");
+}
+
 // The rerun makes the global variables anew while a method of the old object is still running.
 TEST_F(Context, ACallbackMayRunTheTopLevelAgain)
 {
