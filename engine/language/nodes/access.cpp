@@ -149,6 +149,15 @@ public:
             if (found) [[likely]]
                 return *found;
             return evaluateGenerally(frame);
+        } else if constexpr (readsByteAtOnce) {
+            // A byte of a buffer at a key that runs no code, as in `data.byte[i]`, takes no call,
+            // and so no registers kept for one.
+            if (subject.name.isBuiltIn()) {
+                if (const std::optional<uint32_t> byte = byteOfBuffer(
+                        subject.operand.evaluate(frame), index.evaluate(frame))) [[likely]]
+                    return *byte;
+            }
+            return evaluateGenerally(frame);
         } else {
             return withOperands(frame, [&](const auto& owner, const auto& key) {
                 return fetch(frame, owner, key);
@@ -237,6 +246,9 @@ public:
 protected:
     static constexpr bool isMemberOfTerm =
         std::same_as<Subject, tMemberSubject<tTermOperand>> && std::same_as<Index, tNoIndex>;
+    static constexpr bool readsByteAtOnce = std::same_as<Subject, tMemberSubject<tLocalOperand>> &&
+                                            (std::same_as<Index, tSingleIndex<tLocalOperand>> ||
+                                             std::same_as<Index, tSingleIndex<tConstantOperand>>);
 
     [[gnu::noinline]] TValue evaluateGenerally(tFrame& frame) const
     {
