@@ -149,6 +149,15 @@ public:
             if (found) [[likely]]
                 return *found;
             return evaluateGenerally(frame);
+        } else if constexpr (readsByteAtOnce) {
+            // A byte of a buffer at a key that runs no code, as in `data.byte[i]`, takes no call,
+            // and so no registers kept for one.
+            if (subject.name.isBuiltIn()) {
+                if (const std::optional<uint32_t> byte = byteOfBuffer(
+                        subject.operand.evaluate(frame), index.evaluate(frame))) [[likely]]
+                    return *byte;
+            }
+            return evaluateGenerally(frame);
         } else {
             return withOperands(frame, [&](const auto& owner, const auto& key) {
                 return fetch(frame, owner, key);
@@ -218,6 +227,12 @@ public:
         return variable ? index.peekWritable(frame, *variable) : nullptr;
     }
 
+    tLocalMeasure measuredLocal() const requires(
+        std::same_as<Subject, tMemberSubject<tLocalOperand>>&& std::same_as<Index, tNoIndex>)
+    {
+        return {subject.operand.slot, &subject.name};
+    }
+
     IClass* peekClass(tFrame& frame) const override
     {
         if constexpr (std::same_as<Subject, tVariableSubject<TBareName>> &&
@@ -231,6 +246,9 @@ public:
 protected:
     static constexpr bool isMemberOfTerm =
         std::same_as<Subject, tMemberSubject<tTermOperand>> && std::same_as<Index, tNoIndex>;
+    static constexpr bool readsByteAtOnce = std::same_as<Subject, tMemberSubject<tLocalOperand>> &&
+                                            (std::same_as<Index, tSingleIndex<tLocalOperand>> ||
+                                             std::same_as<Index, tSingleIndex<tConstantOperand>>);
 
     [[gnu::noinline]] TValue evaluateGenerally(tFrame& frame) const
     {
@@ -298,17 +316,7 @@ protected:
     // As in `data.size` or `list.count`, which the getter would answer the same way.
     [[gnu::always_inline]] std::optional<TValue> measureOf(const TValue& owner) const
     {
-        const tValuePropertyEntry* builtIn = subject.name.builtInOf(owner);
-        switch (builtIn ? builtIn->form : ValuePropertyForm::general) {
-        case ValuePropertyForm::sizeOfBuffer:
-            return TValue(static_cast<uint32_t>(owner.asBuffer().size()));
-        case ValuePropertyForm::countOfArray:
-            return TValue(static_cast<int32_t>(owner.asArray().count()));
-        case ValuePropertyForm::lengthOfString:
-            return TValue(static_cast<int32_t>(owner.asString().length()));
-        default:
-            return std::nullopt;
-        }
+        return builtInMeasure(subject.name, owner);
     }
 
     // A built-in property that takes the index, or is given none, answers the reading in full. No
@@ -860,6 +868,17 @@ TExpTermPointer makeDirectAssign(const tSourcePos& position, TExpTermPointer& ta
     if (!made)
         made = make(static_cast<const TExpAccess<tVariableSubject<TBareName>, tNoIndex>*>(nullptr));
     return made;
+}
+
+std::optional<tLocalMeasure> localMeasureOf(const TExpTerm& term)
+{
+    using Measure = TExpAccess<tMemberSubject<tLocalOperand>, tNoIndex>;
+    if (typeid(term) != typeid(Measure))
+        return std::nullopt;
+    const tLocalMeasure measure = static_cast<const Measure&>(term).measuredLocal();
+    if (!measure.name->isBuiltIn())
+        return std::nullopt;
+    return measure;
 }
 
 TExpTermPointer makeVariable(const tSourcePos& position, tVariableName name, tIndex index,

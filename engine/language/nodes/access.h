@@ -38,4 +38,31 @@ TExpTermPointer makeThis(const tSourcePos& position);
 // `type` is the class whose code it stands in.
 TExpTermPointer makeBase(const tSourcePos& position, const TExpClass& type);
 
+// What `owner.name` reads where the name is a measure that the owner's type has built in, as in
+// `data.size`, `list.count` or `text.length`; else none, and the term has to be evaluated.
+[[gnu::always_inline]] inline std::optional<TValue> builtInMeasure(const TMemberName& name,
+                                                                   const TValue& owner)
+{
+    const tValuePropertyEntry* builtIn = name.builtInOf(owner);
+    switch (builtIn ? builtIn->form : ValuePropertyForm::general) {
+    case ValuePropertyForm::sizeOfBuffer:
+        return TValue(static_cast<uint32_t>(owner.asBuffer().size()));
+    case ValuePropertyForm::countOfArray:
+        return TValue(static_cast<int32_t>(owner.asArray().count()));
+    case ValuePropertyForm::lengthOfString:
+        return TValue(static_cast<int32_t>(owner.asString().length()));
+    default:
+        return std::nullopt;
+    }
+}
+
+// A term that reads a built-in measure of a local, such as `data.size`. Where builtInMeasure()
+// answers for the local and the name, that is what evaluating the term would give.
+struct tLocalMeasure {
+    uint32_t slot;
+    // The term's own, which lives as long as the term.
+    const TMemberName* name;
+};
+std::optional<tLocalMeasure> localMeasureOf(const TExpTerm& term);
+
 } // namespace Korvane

@@ -1,5 +1,6 @@
 #include "engine/language/nodes/control.h"
 
+#include "engine/language/nodes/access.h"
 #include "engine/language/nodes/declaration.h"
 #include "engine/language/nodes/operations.h"
 
@@ -399,6 +400,13 @@ struct tTermBound {
     TExpTermPointer term;
 };
 
+// A term bound that reads a measure of a local, such as `data.size` or `list.count`, which is taken
+// from the local where the local has it built in, as the term would take it.
+struct tMeasureBound {
+    TExpTermPointer term;
+    tLocalMeasure measure;
+};
+
 // The comparison of values that the condition makes, for each comparison of ints.
 template <typename Compare>
 using tComparisonOf = std::conditional_t<
@@ -446,25 +454,36 @@ private:
         return value.isInt() ? holdsFor(frame, value.asInt()) : TExpLoop::holds(*condition, frame);
     }
 
-    bool holdsFor(tFrame& frame, int32_t count) const
+    [[gnu::always_inline]] bool holdsFor(tFrame& frame, int32_t count) const
     {
         if constexpr (std::same_as<Bound, tConstantBound>) {
             return Compare()(count, bound.limit);
+        } else if constexpr (std::same_as<Bound, tMeasureBound>) {
+            const TValue& owner = frame.locals[bound.measure.slot];
+            if (const std::optional<TValue> limit = builtInMeasure(*bound.measure.name, owner))
+                [[likely]]
+                return Compare()(count, limit->asInt());
+            return holdsForTerm(frame, count, *bound.term);
         } else if constexpr (std::same_as<Bound, tTermBound>) {
-            // The term runs once in each round, so that any other case compares what it gave.
-            // An int and a uint compare as two ints.
-            const TValue limit = bound.term->evaluate(frame);
-            if (frame.failed())
-                return false;
-            if (limit.isWord()) [[likely]]
-                return Compare()(count, limit.asInt());
-            return tComparisonOf<Compare>::apply(frame.locals[counter], limit) && !frame.failed();
+            return holdsForTerm(frame, count, *bound.term);
         } else {
             const TValue& limit = bound.evaluate(frame);
             if (limit.isInt()) [[likely]]
                 return Compare()(count, limit.asInt());
             return TExpLoop::holds(*condition, frame);
         }
+    }
+
+    // The term runs once in each round, so that any other case compares what it gave. An int and
+    // a uint compare as two ints.
+    bool holdsForTerm(tFrame& frame, int32_t count, const TExpTerm& term) const
+    {
+        const TValue limit = term.evaluate(frame);
+        if (frame.failed())
+            return false;
+        if (limit.isWord()) [[likely]]
+            return Compare()(count, limit.asInt());
+        return tComparisonOf<Compare>::apply(frame.locals[counter], limit) && !frame.failed();
     }
 
     // Steps the counter and asks whether the loop holds. Ints wrap, as the step itself would make
@@ -711,8 +730,11 @@ TExpressionPointer makeCountingFor(const tSourcePos& position, TExpTermPointer d
         };
         if (counting.boundSlot)
             return withBound(tLocalOperand{*counting.boundSlot});
-        if (counting.boundIsTerm)
+        if (counting.boundIsTerm) {
+            if (const auto measure = boundTerm ? localMeasureOf(*boundTerm) : std::nullopt)
+                return withBound(tMeasureBound{std::move(boundTerm), *measure});
             return withBound(tTermBound{std::move(boundTerm)});
+        }
         return withBound(tConstantBound{counting.bound});
     };
     switch (counting.comparison) {
