@@ -98,6 +98,7 @@ TExpDim::TExpDim(const tDeclaration& declaration, TExpTermPointer initializer, T
       prototype(declaration.prototype), initializer(std::move(initializer)),
       initializerIsConstant(declaration.initializer &&
                             declaration.initializer->kind == TermKind::constant),
+      constantInitializer(initializerIsConstant ? declaration.initializer->value : TValue()),
       size(std::move(size)), blankValue(blankOf(declaration)), home(home), slot(slot)
 {}
 
@@ -131,6 +132,21 @@ TValue TExpDim::makeValue(tFrame& frame, TValue* given) const
     else if (initializer)
         value.assign(initializer->evaluate(frame));
     return value;
+}
+
+std::optional<tPlainMember> TExpDim::plainMember() const
+{
+    const bool runsNoCode = home == Home::member && !size && blankValue.isUndef() &&
+                            !blankValue.isStrict() &&
+                            !flags.hasAny(MemberFlag::setter | MemberFlag::enumerated) &&
+                            (!initializer || initializerIsConstant);
+    if (!runsNoCode)
+        return std::nullopt;
+    // As makeValue() and declareMember() make it.
+    TValue value = blankValue;
+    if (initializer)
+        value.assign(constantInitializer);
+    return tPlainMember{slot, flags, std::move(value), flags.has(MemberFlag::constructor)};
 }
 
 TValue TExpDim::makeArray(tFrame& frame, const TValue* given) const

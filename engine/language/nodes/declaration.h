@@ -42,6 +42,9 @@ public:
     }
     // The value to declare the variable with. `given` may be null.
     TValue makeValue(tFrame& frame, TValue* given) const;
+    // A member without a type, a size, a setter or an enum, whose initializer is a constant or
+    // absent.
+    std::optional<tPlainMember> plainMember() const override;
 
 protected:
     const TExpTerm* initialValue() const { return initializer.get(); }
@@ -60,6 +63,8 @@ private:
     const TExpTermPointer initializer;
     // A constant gives every element the same value, so that it need not be evaluated for each.
     const bool initializerIsConstant;
+    // The constant's value, which its node answers too.
+    const TValue constantInitializer;
     const TExpTermPointer size;
     const TValue blankValue;
     const Home home;

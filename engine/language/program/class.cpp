@@ -65,6 +65,9 @@ void TExpClass::setEndPosition(const tSourcePos& position)
 {
     const std::lock_guard lock(growthLock);
     body.setEndPosition(position);
+    // The top level grows with each compile.
+    if (this != &ownScript->globalClass())
+        body.takePlainMembers();
 }
 
 TExpFunction& TExpClass::newFunction(Kind kind, tMemberDecl declaration)

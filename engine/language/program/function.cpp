@@ -35,6 +35,8 @@ TValue TExpFunction::call(tCallContext& context, const tCallee& callee, const TV
                           const tSourcePos& position)
 {
     const TExpFunction& function = *callee.function;
+    size_t first = 0;
+    bool isAdmitted = false;
     switch (function.functionKind) {
     case Kind::event:
         return function.fireEvent(context, callee.binding, arguments, position);
@@ -47,10 +49,21 @@ TValue TExpFunction::call(tCallContext& context, const tCallee& callee, const TV
         break;
     case Kind::classBody:
         // A body with nothing to run, as that of a class that only has functions, takes only its
-        // room on the stack; a debugger that follows the run stops at its end all the same.
-        if (function.hasNothingToRun() && !context.tracer) {
+        // room on the stack, and the members of its template take no frame; a debugger that
+        // follows the run stops at each statement and at the end all the same.
+        if (context.tracer) [[unlikely]]
+            break;
+        if (function.hasNothingToRun()) {
             context.admits(function.stackNeed, position);
             return {};
+        }
+        if (!function.plainMembers.empty()) {
+            if (!context.admits(function.stackNeed, position))
+                return {};
+            first = function.declarePlainMembers(*callee.binding.self, arguments);
+            if (first == function.statements.statements.size())
+                return {};
+            isAdmitted = true;
         }
         break;
     case Kind::plain:
@@ -60,7 +73,7 @@ TValue TExpFunction::call(tCallContext& context, const tCallee& callee, const TV
     tFrame frame(context, callee, function.localCount);
     if (function.functionKind == Kind::classBody)
         frame.arguments = &arguments;
-    return function.enter(frame, position, [&] {
+    const auto bind = [&] {
         if (!function.parameterList)
             return true;
         if (arguments.isUndef())
@@ -68,7 +81,38 @@ TValue TExpFunction::call(tCallContext& context, const tCallee& callee, const TV
         else
             function.parameterList->store(frame, TValue(arguments), nullptr);
         return !frame.failed();
-    });
+    };
+    return isAdmitted ? function.enter<true>(frame, position, bind, first)
+                      : function.enter(frame, position, bind);
+}
+
+void TExpFunction::takePlainMembers()
+{
+    plainMembers.clear();
+    if (parameterList || resultDeclaration)
+        return;
+    for (const TExpressionPointer& statement : statements.statements) {
+        std::optional<tPlainMember> member = statement->plainMember();
+        if (!member)
+            return;
+        plainMembers.push_back(std::move(*member));
+    }
+}
+
+// As each declaration would do, up to one whose variable the object has already, which is left
+// to raise its error.
+size_t TExpFunction::declarePlainMembers(TObjectScript& object, const TValue& arguments) const
+{
+    tVariableTable& variables = object.variables();
+    for (size_t i = 0; i < plainMembers.size(); ++i) {
+        const tPlainMember& member = plainMembers[i];
+        TValue value = member.value;
+        if (member.takesArguments && !arguments.isUndef())
+            value.assign(arguments);
+        if (!variables.declare(member.slot, std::move(value), member.flags))
+            return i;
+    }
+    return plainMembers.size();
 }
 
 TValue TExpFunction::callAccessor(tCallContext& context, const tCallee& callee,

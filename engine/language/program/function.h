@@ -30,6 +30,10 @@ public:
     uint32_t frameSize() const { return localCount; }
 
     void setEndPosition(const tSourcePos& position) { statements.endPosition = position; }
+    // For the body of a complete class: its first statements that declare plain members become a
+    // template, which declares them in a new object without running them while no debugger
+    // follows the run.
+    void takePlainMembers();
 
     // This accessor or its partner, whichever is of the kind.
     const TExpFunction* accessor(Kind wanted) const;
@@ -81,9 +85,14 @@ private:
     {
         return statements.statements.empty() && !parameterList && !resultDeclaration;
     }
-    // Unless `isAdmitted`, it first asks whether the call may start.
+    // Unless `isAdmitted`, it first asks whether the call may start. The body runs from the
+    // statement `first`.
     template <bool isAdmitted = false, typename Bind>
-    TValue enter(tFrame& frame, const tSourcePos& position, Bind bindArguments) const;
+    TValue enter(tFrame& frame, const tSourcePos& position, Bind bindArguments,
+                 size_t first = 0) const;
+    // Declares the members of the template in the object, up to one that it has declared
+    // already, and answers the statement to go on from.
+    size_t declarePlainMembers(TObjectScript& object, const TValue& arguments) const;
     // Arguments whose types have been dropped as they were pushed need no more for a parameter
     // without a type.
     bool bindPushedArguments(tFrame& frame, bool typesDropped) const;
@@ -138,6 +147,8 @@ private:
     size_t stackNeed = 0;
 
     std::vector<tParameter> parameters;
+    // Those of the first statements, in their order.
+    std::vector<tPlainMember> plainMembers;
     // Declares all the parameters from the arguments as one value.
     TExpTermPointer parameterList;
     TExpTermPointer resultDeclaration;

@@ -13,7 +13,7 @@ namespace Korvane {
 
 template <bool isAdmitted, typename Bind>
 [[gnu::always_inline]] inline TValue TExpFunction::enter(tFrame& frame, const tSourcePos& position,
-                                                         Bind bindArguments) const
+                                                         Bind bindArguments, size_t first) const
 {
     tCallContext& context = frame.context;
     if (!isAdmitted && !context.admits(stackNeed, position))
@@ -33,7 +33,7 @@ template <bool isAdmitted, typename Bind>
         frame.push({});
     }
 
-    statements.runStatements(frame);
+    statements.runStatements(frame, first);
     // A `break` stays in force: it leaves the loop around the call of a local function.
     context.status.clear(Status::returning);
     return std::move(frame.locals[resultSlot]);

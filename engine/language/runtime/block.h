@@ -23,13 +23,14 @@ public:
 
     TExpScopeList blocks() const override { return {this}; }
 
-    // Leaves the variables in the frame.
-    void runStatements(tFrame& frame) const
+    // Leaves the variables in the frame. Only a run that no debugger follows may skip the first
+    // statements: one that a debugger follows starts at the first.
+    void runStatements(tFrame& frame, size_t first = 0) const
     {
         if (frame.context.tracer) [[unlikely]]
             return frame.context.tracer->runStatements(*this, frame);
         // The top level grows if the host compiles more while it runs. That is for the next run.
-        for (size_t i = 0, count = statements.size(); i < count; ++i) {
+        for (size_t i = first, count = statements.size(); i < count; ++i) {
             statements[i]->execute(frame);
             if (!frame.context.status.isEmpty())
                 break;

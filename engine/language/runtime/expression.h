@@ -2,8 +2,10 @@
 
 #include "engine/language/runtime/frame.h"
 #include "engine/language/runtime/place.h"
+#include "engine/object/model/member.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The tree that runs. Nodes do not change once they are built, apart from their caches, and keep
@@ -15,6 +17,16 @@ namespace Korvane {
 
 using TExpScopeList = std::vector<const TExpScope*>;
 
+// What a statement that declares a member gives the variable, where that runs no code, so that the
+// body of a class may declare it without running the statement. Its value is the variable's
+// before it takes the arguments of `new`, where it takes them.
+struct tPlainMember {
+    uint32_t slot;
+    TFlags<MemberFlag> flags;
+    TValue value;
+    bool takesArguments;
+};
+
 // A statement.
 class IExpression {
 public:
@@ -24,6 +36,7 @@ public:
     virtual void execute(tFrame& frame) const = 0;
     // For debuggers: the blocks that the statement consists of, in the order of the text.
     virtual TExpScopeList blocks() const { return {}; }
+    virtual std::optional<tPlainMember> plainMember() const { return std::nullopt; }
 
     const tSourcePos position;
 };
