@@ -31,14 +31,17 @@ struct tNameDistance {
 class TBareName {
 public:
     TBareName(TString name, const tSourcePos& position, tNameDistance distance,
-              TExpClass& codeClass)
-        : position(position), name(std::move(name)), distance(distance), codeClass(&codeClass)
-    {}
+              TExpClass& codeClass);
 
     const TValue* readable(tFrame& frame) const { return find(frame, MemberFlag::getter); }
     // The same where that takes no call, else null.
     const TValue* readableAtOnce(tFrame& frame) const
     {
+        if (knownSlot != noSlot) [[likely]] {
+            const tVariable& variable = frame.self().variables()[knownSlot];
+            if (variable.isFreeOf(MemberFlag::getter)) [[likely]]
+                return &variable.value;
+        }
         const tMeaning* meaning = cache.find(scriptClassOf(frame.self()));
         if (!meaning || meaning->slot == noSlot) [[unlikely]]
             return nullptr;
@@ -76,6 +79,11 @@ private:
     TValue* find(tFrame& frame, TFlags<MemberFlag> obstacles) const
     {
         TObjectScript& self = frame.self();
+        if (knownSlot != noSlot) [[likely]] {
+            tVariable& variable = self.variables()[knownSlot];
+            if (variable.isFreeOf(obstacles)) [[likely]]
+                return &variable.value;
+        }
         const tMeaning* meaning = cache.find(scriptClassOf(self));
         if (!meaning || meaning->slot == noSlot) [[unlikely]]
             return nullptr;
@@ -89,6 +97,11 @@ private:
     tMeaning learn(TScript& script, TObjectScript& self) const;
     TLookup lookUp(tFrame& frame) const;
 
+    // The slot of the member that the code's class declares by the name, which is the same in
+    // every object that the code runs for, since the running object is of that class or of one
+    // derived from it, and a derived class continues its base's numbering. noSlot if the class
+    // had no such variable when the code was built, or has an enum member of the name too.
+    const uint32_t knownSlot;
     TString name;
     tNameDistance distance;
     TInlineCache<tMeaning> cache;
