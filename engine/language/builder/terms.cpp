@@ -142,6 +142,17 @@ tLocalOrTerm TBuilder::buildLocalOrTerm(const tTerm& term)
     return tTermOperand{buildTerm(term)};
 }
 
+std::optional<tMemberOperand> TBuilder::buildMemberOperand(const tTerm& term)
+{
+    if (term.kind != TermKind::variable || namesAreMembers)
+        return std::nullopt;
+    const tVariableName name = resolveName(term);
+    const auto* bare = std::get_if<TBareName>(&name);
+    if (!bare || bare->memberSlot() == noSlot)
+        return std::nullopt;
+    return tMemberOperand{bare->memberSlot(), buildTerm(term)};
+}
+
 TExpTermPointer TBuilder::buildOperator(const tTerm& term)
 {
     const tSourcePos& position = term.position;
@@ -170,6 +181,11 @@ TExpTermPointer TBuilder::buildOperator(const tTerm& term)
     default:
         if (!term.left)
             return makeUnary(position, term.kind, buildTerm(*term.right));
+        if (std::optional<tMemberOperand> member = buildMemberOperand(*term.left)) {
+            return makeBinary(position, term.kind, std::move(*member), buildOperand(*term.right));
+        }
+        if (std::optional<tMemberOperand> member = buildMemberOperand(*term.right))
+            return makeBinary(position, term.kind, buildOperand(*term.left), std::move(*member));
         return makeBinary(position, term.kind, buildOperand(*term.left), buildOperand(*term.right));
     }
 }

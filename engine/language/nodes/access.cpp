@@ -228,6 +228,8 @@ public:
         }
     }
 
+    const Subject& subjectOf() const { return subject; }
+
 protected:
     static constexpr bool isMemberOfTerm =
         std::same_as<Subject, tMemberSubject<tTermOperand>> && std::same_as<Index, tNoIndex>;
@@ -683,10 +685,29 @@ private:
     }
 };
 
+// The slot of the member that a term names bare, if it is known and the term is all there is.
+uint32_t memberSlotOf(const TExpTerm& term)
+{
+    using TBare = TExpAccess<tVariableSubject<TBareName>, tNoIndex>;
+    return typeid(term) == typeid(TBare)
+               ? static_cast<const TBare&>(term).subjectOf().name.memberSlot()
+               : noSlot;
+}
+
 template <typename Subject>
 TExpTermPointer makeAccess(const tSourcePos& position, Subject subject, tIndex index,
                            const tSourcePos& indexPosition)
 {
+    // A member list named bare at a key that is a member named bare, as in code[pc].
+    if constexpr (std::same_as<Subject, tVariableSubject<TBareName>>) {
+        auto* single = std::get_if<tSingleIndex<tTermOperand>>(&index);
+        if (const uint32_t slot = single ? memberSlotOf(*single->operand.term) : noSlot;
+            slot != noSlot) {
+            tSingleIndex<tMemberOperand> key = {{slot, std::move(single->operand.term)}};
+            return std::make_unique<TExpMemberElement<tMemberOperand>>(
+                position, std::move(subject), std::move(key), indexPosition);
+        }
+    }
     return std::visit(
         [&]<typename Index>(Index& chosen) -> TExpTermPointer {
             if constexpr (std::same_as<Subject, tVariableSubject<tLocalName>> &&

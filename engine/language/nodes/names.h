@@ -59,6 +59,8 @@ public:
     Error write(tFrame& frame, const TValue& value, const TValue& index) const;
     // The class that the name means, if the name is known to mean one; else null.
     IClass* namedClass(tFrame& frame) const;
+    // The slot of the member of the name in every object that the code runs for, or noSlot.
+    uint32_t memberSlot() const { return knownSlot; }
 
     const tSourcePos position;
 
@@ -107,6 +109,25 @@ private:
     TInlineCache<tMeaning> cache;
     // Only learning a meaning needs it, so it lies behind what the quick way reads.
     TExpClass* codeClass;
+};
+
+// A member named bare that has a slot known when the tree is built, as an operand: taken from the
+// slot where that is all there is to do, and otherwise by the name's own node.
+struct tMemberOperand {
+    static constexpr bool runsCode = true;
+
+    [[gnu::always_inline]] TValue evaluate(tFrame& frame) const
+    {
+        const tVariable& variable = frame.self().variables()[slot];
+        if (variable.isFreeOf(MemberFlag::getter)) [[likely]]
+            return variable.value;
+        return term->evaluate(frame);
+    }
+
+    const TValue* peek(tFrame& frame) const { return term->peek(frame); }
+
+    uint32_t slot;
+    TExpTermPointer term;
 };
 
 // A local constant, or a local variable of a function further out. Which of several of the name is
