@@ -1,6 +1,7 @@
 #include "engine/language/nodes/access.h"
 
 #include "engine/core/scope_guard.h"
+#include "engine/language/nodes/operations.h"
 #include "engine/language/program/proxies.h"
 
 #include <typeinfo>
@@ -526,7 +527,7 @@ public:
 
     TValue evaluate(tFrame& frame) const override
     {
-        auto&& key = this->index.evaluate(frame);
+        auto&& key = this->index.operand.evaluate(frame);
         if (failedIn<Key>(frame))
             return {};
         const TValue* whole = this->subject.name.readableAtOnce(frame);
@@ -538,7 +539,7 @@ public:
 
     bool test(tFrame& frame) const override
     {
-        auto&& key = this->index.evaluate(frame);
+        auto&& key = this->index.operand.evaluate(frame);
         if (failedIn<Key>(frame))
             return false;
         const TValue* whole = this->subject.name.readableAtOnce(frame);
@@ -549,7 +550,7 @@ public:
 
     void store(tFrame& frame, TValue&& value, TValue* readBack) const override
     {
-        auto&& key = this->index.evaluate(frame);
+        auto&& key = this->index.operand.evaluate(frame);
         if (failedIn<Key>(frame))
             return;
         TValue* whole = readBack ? nullptr : this->subject.name.writable(frame);
@@ -581,6 +582,22 @@ private:
         if (readBack)
             *readBack = this->fetch(frame, owner, key);
     }
+};
+
+// A key that adds a constant to a member named bare or takes it away, in the node of the element.
+template <typename Operation>
+struct tMemberSumKey {
+    static constexpr bool runsCode = true;
+
+    [[gnu::always_inline]] TValue evaluate(tFrame& frame) const
+    {
+        return tInOrder<Operation>::apply(frame, member, offset);
+    }
+
+    const TValue* peek(tFrame&) const { return nullptr; }
+
+    tMemberOperand member;
+    tConstantOperand offset;
 };
 
 // target = source, where the target is an element of a local list at one key or a bare name, which
@@ -892,6 +909,20 @@ TExpTermPointer makeVariable(const tSourcePos& position, tVariableName name, tIn
                               indexPosition);
         },
         name);
+}
+
+TExpTermPointer makeVariableAtSum(const tSourcePos& position, TBareName name, TermKind operation,
+                                  tMemberOperand member, tConstantOperand offset,
+                                  const tSourcePos& indexPosition)
+{
+    const auto make = [&]<typename Operation>(Operation) -> TExpTermPointer {
+        using Key = tMemberSumKey<Operation>;
+        return std::make_unique<TExpMemberElement<Key>>(
+            position, tVariableSubject<TBareName>{std::move(name)},
+            tSingleIndex<Key>{{std::move(member), std::move(offset)}}, indexPosition);
+    };
+    return operation == TermKind::minus ? make(tArithmetic<TValue::minus>())
+                                        : make(tArithmetic<TValue::plus>());
 }
 
 TExpTermPointer makeMember(const tSourcePos& position, tLocalOrTerm owner, TMemberName name,

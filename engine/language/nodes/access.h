@@ -13,6 +13,12 @@ using tVariableName = std::variant<tLocalName, TOuterName, TBareName>;
 TExpTermPointer makeVariable(const tSourcePos& position, tVariableName name, tIndex index,
                              const tSourcePos& indexPosition);
 
+// name[member + constant] or name[member - constant], where the name is bare, as in code[pc + 1]:
+// one node, which applies the key's operator itself.
+TExpTermPointer makeVariableAtSum(const tSourcePos& position, TBareName name, TermKind operation,
+                                  tMemberOperand member, tConstantOperand offset,
+                                  const tSourcePos& indexPosition);
+
 // owner.name[index]
 TExpTermPointer makeMember(const tSourcePos& position, tLocalOrTerm owner, TMemberName name,
                            tIndex index, const tSourcePos& indexPosition);
