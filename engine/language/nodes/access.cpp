@@ -550,6 +550,11 @@ public:
 
     void store(tFrame& frame, TValue&& value, TValue* readBack) const override
     {
+        storeInline(frame, std::move(value), readBack);
+    }
+
+    [[gnu::always_inline]] void storeInline(tFrame& frame, TValue&& value, TValue* readBack) const
+    {
         auto&& key = this->index.operand.evaluate(frame);
         if (failedIn<Key>(frame))
             return;
@@ -600,8 +605,9 @@ struct tMemberSumKey {
     tConstantOperand offset;
 };
 
-// target = source, where the target is an element of a local list at one key or a bare name, which
-// stands in for the assignment's node and stores through the target's node without a call of it.
+// target = source, where the target is an element of a local list at one key, an element of a
+// member list named bare at a local key or a bare name, which stands in for the assignment's node
+// and stores through the target's node without a call of it.
 template <typename Target, typename Source>
 class TExpAssignDirectly final : public TExpTerm {
 public:
@@ -897,6 +903,8 @@ TExpTermPointer makeDirectAssign(const tSourcePos& position, TExpTermPointer& ta
         made = make(static_cast<const TExpLocalElement<tTermOperand>*>(nullptr));
     if (!made)
         made = make(static_cast<const TExpAccess<tVariableSubject<TBareName>, tNoIndex>*>(nullptr));
+    if (!made)
+        made = make(static_cast<const TExpMemberElement<tLocalOperand>*>(nullptr));
     return made;
 }
 

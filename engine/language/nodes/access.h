@@ -28,8 +28,9 @@ TExpTermPointer makeMember(const tSourcePos& position, tLocalOrTerm owner, TMemb
 TExpTermPointer makeElement(const tSourcePos& position, TExpTermPointer whole, bool isConstant,
                             TIndexPath index, const tSourcePos& indexPosition);
 
-// target = source as one node where the target is an element of a local list at one key or a bare
-// name, which is then moved into the node; null for any other target.
+// target = source as one node where the target is an element of a local list at one key, an element
+// of a member list named bare at a local key, or a bare name, which is then moved into the node;
+// null for any other target.
 TExpTermPointer makeDirectAssign(const tSourcePos& position, TExpTermPointer& target,
                                  tOperand& source);
 
