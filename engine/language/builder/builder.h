@@ -90,6 +90,8 @@ private:
     TExpTermList buildAll(const std::vector<TTermPointer>& terms);
     tOperand buildOperand(const tTerm& term);
     tLocalOrTerm buildLocalOrTerm(const tTerm& term);
+    // A bare name of a member with a known slot, without brackets.
+    std::optional<tMemberOperand> buildMemberOperand(const tTerm& term);
     TExpTermPointer buildOperator(const tTerm& term);
     TExpTermPointer buildAssignment(const tTerm& term);
     TExpTermPointer buildList(const tTerm& list);
@@ -100,6 +102,9 @@ private:
     TExpTermPointer buildMethodCall(const tSourcePos& dot, const tTerm& owner, const tTerm& call);
     TExpTermPointer buildAccess(const tTerm& term);
     TExpTermPointer buildObjectScope(const tTerm& member, const tTerm& inside);
+    // name[member + constant] or name[member - constant] for a bare name, else null.
+    TExpTermPointer buildAtSum(const tTerm& term, tVariableName& name, const tIndexed& indexed,
+                               const tSourcePos& indexPosition);
     tIndex buildIndex(const tIndexed& indexed);
     TIndexPath buildIndexPath(const tIndexed& indexed);
     std::optional<uint32_t> findPlainLocal(const tTerm& term) const;

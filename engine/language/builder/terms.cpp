@@ -142,6 +142,17 @@ tLocalOrTerm TBuilder::buildLocalOrTerm(const tTerm& term)
     return tTermOperand{buildTerm(term)};
 }
 
+std::optional<tMemberOperand> TBuilder::buildMemberOperand(const tTerm& term)
+{
+    if (term.kind != TermKind::variable || namesAreMembers)
+        return std::nullopt;
+    const tVariableName name = resolveName(term);
+    const auto* bare = std::get_if<TBareName>(&name);
+    if (!bare || bare->memberSlot() == noSlot)
+        return std::nullopt;
+    return tMemberOperand{bare->memberSlot(), buildTerm(term)};
+}
+
 TExpTermPointer TBuilder::buildOperator(const tTerm& term)
 {
     const tSourcePos& position = term.position;
@@ -170,6 +181,11 @@ TExpTermPointer TBuilder::buildOperator(const tTerm& term)
     default:
         if (!term.left)
             return makeUnary(position, term.kind, buildTerm(*term.right));
+        if (std::optional<tMemberOperand> member = buildMemberOperand(*term.left)) {
+            return makeBinary(position, term.kind, std::move(*member), buildOperand(*term.right));
+        }
+        if (std::optional<tMemberOperand> member = buildMemberOperand(*term.right))
+            return makeBinary(position, term.kind, buildOperand(*term.left), std::move(*member));
         return makeBinary(position, term.kind, buildOperand(*term.left), buildOperand(*term.right));
     }
 }
@@ -317,14 +333,38 @@ TExpTermPointer TBuilder::buildAccess(const tTerm& term)
                           {whole.name, whole.position, Access::outside}, buildIndex(indexed),
                           indexPosition);
     }
-    if (whole.kind == TermKind::variable)
-        return makeVariable(term.position, resolveName(whole), buildIndex(indexed), indexPosition);
+    if (whole.kind == TermKind::variable) {
+        tVariableName name = resolveName(whole);
+        if (TExpTermPointer node = buildAtSum(term, name, indexed, indexPosition))
+            return node;
+        return makeVariable(term.position, std::move(name), buildIndex(indexed), indexPosition);
+    }
 
     TExpTermPointer node = member ? buildObjectScope(*member, whole) : buildTerm(whole);
     if (!hasIndex)
         return node;
     return makeElement(term.position, std::move(node), whole.kind == TermKind::constant,
                        buildIndexPath(indexed), indexPosition);
+}
+
+TExpTermPointer TBuilder::buildAtSum(const tTerm& term, tVariableName& name,
+                                     const tIndexed& indexed, const tSourcePos& indexPosition)
+{
+    auto* bare = std::get_if<TBareName>(&name);
+    if (!bare || indexed.brackets.size() != 1)
+        return nullptr;
+    const tTerm& key = *indexed.brackets.front()->right;
+    if ((key.kind != TermKind::plus && key.kind != TermKind::minus) || !key.left ||
+        key.right->kind != TermKind::constant) {
+        return nullptr;
+    }
+    // The operator's node is left out, not its level.
+    const TLevel level(*this, 1);
+    std::optional<tMemberOperand> member = buildMemberOperand(*key.left);
+    if (!member)
+        return nullptr;
+    return makeVariableAtSum(term.position, std::move(*bare), key.kind, std::move(*member),
+                             {key.right->value}, indexPosition);
 }
 
 TExpTermPointer TBuilder::buildObjectScope(const tTerm& member, const tTerm& inside)

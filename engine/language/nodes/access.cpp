@@ -1,6 +1,7 @@
 #include "engine/language/nodes/access.h"
 
 #include "engine/core/scope_guard.h"
+#include "engine/language/nodes/operations.h"
 #include "engine/language/program/proxies.h"
 
 #include <typeinfo>
@@ -242,6 +243,8 @@ public:
             return nullptr;
         }
     }
+
+    const Subject& subjectOf() const { return subject; }
 
 protected:
     static constexpr bool isMemberOfTerm =
@@ -532,7 +535,7 @@ public:
 
     TValue evaluate(tFrame& frame) const override
     {
-        auto&& key = this->index.evaluate(frame);
+        auto&& key = this->index.operand.evaluate(frame);
         if (failedIn<Key>(frame))
             return {};
         const TValue* whole = this->subject.name.readableAtOnce(frame);
@@ -544,7 +547,7 @@ public:
 
     bool test(tFrame& frame) const override
     {
-        auto&& key = this->index.evaluate(frame);
+        auto&& key = this->index.operand.evaluate(frame);
         if (failedIn<Key>(frame))
             return false;
         const TValue* whole = this->subject.name.readableAtOnce(frame);
@@ -555,7 +558,12 @@ public:
 
     void store(tFrame& frame, TValue&& value, TValue* readBack) const override
     {
-        auto&& key = this->index.evaluate(frame);
+        storeInline(frame, std::move(value), readBack);
+    }
+
+    [[gnu::always_inline]] void storeInline(tFrame& frame, TValue&& value, TValue* readBack) const
+    {
+        auto&& key = this->index.operand.evaluate(frame);
         if (failedIn<Key>(frame))
             return;
         TValue* whole = readBack ? nullptr : this->subject.name.writable(frame);
@@ -589,8 +597,25 @@ private:
     }
 };
 
-// target = source, where the target is an element of a local list at one key or a bare name, which
-// stands in for the assignment's node and stores through the target's node without a call of it.
+// A key that adds a constant to a member named bare or takes it away, in the node of the element.
+template <typename Operation>
+struct tMemberSumKey {
+    static constexpr bool runsCode = true;
+
+    [[gnu::always_inline]] TValue evaluate(tFrame& frame) const
+    {
+        return tInOrder<Operation>::apply(frame, member, offset);
+    }
+
+    const TValue* peek(tFrame&) const { return nullptr; }
+
+    tMemberOperand member;
+    tConstantOperand offset;
+};
+
+// target = source, where the target is an element of a local list at one key, an element of a
+// member list named bare at a local key or a bare name, which stands in for the assignment's node
+// and stores through the target's node without a call of it.
 template <typename Target, typename Source>
 class TExpAssignDirectly final : public TExpTerm {
 public:
@@ -691,10 +716,29 @@ private:
     }
 };
 
+// The slot of the member that a term names bare, if it is known and the term is all there is.
+uint32_t memberSlotOf(const TExpTerm& term)
+{
+    using TBare = TExpAccess<tVariableSubject<TBareName>, tNoIndex>;
+    return typeid(term) == typeid(TBare)
+               ? static_cast<const TBare&>(term).subjectOf().name.memberSlot()
+               : noSlot;
+}
+
 template <typename Subject>
 TExpTermPointer makeAccess(const tSourcePos& position, Subject subject, tIndex index,
                            const tSourcePos& indexPosition)
 {
+    // A member list named bare at a key that is a member named bare, as in code[pc].
+    if constexpr (std::same_as<Subject, tVariableSubject<TBareName>>) {
+        auto* single = std::get_if<tSingleIndex<tTermOperand>>(&index);
+        if (const uint32_t slot = single ? memberSlotOf(*single->operand.term) : noSlot;
+            slot != noSlot) {
+            tSingleIndex<tMemberOperand> key = {{slot, std::move(single->operand.term)}};
+            return std::make_unique<TExpMemberElement<tMemberOperand>>(
+                position, std::move(subject), std::move(key), indexPosition);
+        }
+    }
     return std::visit(
         [&]<typename Index>(Index& chosen) -> TExpTermPointer {
             if constexpr (std::same_as<Subject, tVariableSubject<tLocalName>> &&
@@ -867,6 +911,8 @@ TExpTermPointer makeDirectAssign(const tSourcePos& position, TExpTermPointer& ta
         made = make(static_cast<const TExpLocalElement<tTermOperand>*>(nullptr));
     if (!made)
         made = make(static_cast<const TExpAccess<tVariableSubject<TBareName>, tNoIndex>*>(nullptr));
+    if (!made)
+        made = make(static_cast<const TExpMemberElement<tLocalOperand>*>(nullptr));
     return made;
 }
 
@@ -890,6 +936,20 @@ TExpTermPointer makeVariable(const tSourcePos& position, tVariableName name, tIn
                               indexPosition);
         },
         name);
+}
+
+TExpTermPointer makeVariableAtSum(const tSourcePos& position, TBareName name, TermKind operation,
+                                  tMemberOperand member, tConstantOperand offset,
+                                  const tSourcePos& indexPosition)
+{
+    const auto make = [&]<typename Operation>(Operation) -> TExpTermPointer {
+        using Key = tMemberSumKey<Operation>;
+        return std::make_unique<TExpMemberElement<Key>>(
+            position, tVariableSubject<TBareName>{std::move(name)},
+            tSingleIndex<Key>{{std::move(member), std::move(offset)}}, indexPosition);
+    };
+    return operation == TermKind::minus ? make(tArithmetic<TValue::minus>())
+                                        : make(tArithmetic<TValue::plus>());
 }
 
 TExpTermPointer makeMember(const tSourcePos& position, tLocalOrTerm owner, TMemberName name,

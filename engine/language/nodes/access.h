@@ -13,6 +13,12 @@ using tVariableName = std::variant<tLocalName, TOuterName, TBareName>;
 TExpTermPointer makeVariable(const tSourcePos& position, tVariableName name, tIndex index,
                              const tSourcePos& indexPosition);
 
+// name[member + constant] or name[member - constant], where the name is bare, as in code[pc + 1]:
+// one node, which applies the key's operator itself.
+TExpTermPointer makeVariableAtSum(const tSourcePos& position, TBareName name, TermKind operation,
+                                  tMemberOperand member, tConstantOperand offset,
+                                  const tSourcePos& indexPosition);
+
 // owner.name[index]
 TExpTermPointer makeMember(const tSourcePos& position, tLocalOrTerm owner, TMemberName name,
                            tIndex index, const tSourcePos& indexPosition);
@@ -22,8 +28,9 @@ TExpTermPointer makeMember(const tSourcePos& position, tLocalOrTerm owner, TMemb
 TExpTermPointer makeElement(const tSourcePos& position, TExpTermPointer whole, bool isConstant,
                             TIndexPath index, const tSourcePos& indexPosition);
 
-// target = source as one node where the target is an element of a local list at one key or a bare
-// name, which is then moved into the node; null for any other target.
+// target = source as one node where the target is an element of a local list at one key, an element
+// of a member list named bare at a local key, or a bare name, which is then moved into the node;
+// null for any other target.
 TExpTermPointer makeDirectAssign(const tSourcePos& position, TExpTermPointer& target,
                                  tOperand& source);
 

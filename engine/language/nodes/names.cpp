@@ -34,6 +34,14 @@ bool mayBeGlobal(const TScript& script, std::u16string_view name)
 
 } // namespace
 
+TBareName::TBareName(TString name, const tSourcePos& position, tNameDistance distance,
+                     TExpClass& codeClass)
+    : position(position),
+      knownSlot(codeClass.layout().find(name, TLayout::Kind::enumMember) ? noSlot
+                                                                         : slotOf(codeClass, name)),
+      name(std::move(name)), distance(distance), codeClass(&codeClass)
+{}
+
 TValue* TBareName::findStatic(tFrame& frame, const tMeaning& meaning, TFlags<MemberFlag> obstacles)
 {
     if (!meaning.statics || meaning.generation != frame.context.script->generation())

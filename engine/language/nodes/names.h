@@ -31,14 +31,17 @@ struct tNameDistance {
 class TBareName {
 public:
     TBareName(TString name, const tSourcePos& position, tNameDistance distance,
-              TExpClass& codeClass)
-        : position(position), name(std::move(name)), distance(distance), codeClass(&codeClass)
-    {}
+              TExpClass& codeClass);
 
     const TValue* readable(tFrame& frame) const { return find(frame, MemberFlag::getter); }
     // The same where that takes no call, else null.
     const TValue* readableAtOnce(tFrame& frame) const
     {
+        if (knownSlot != noSlot) [[likely]] {
+            const tVariable variable = frame.self().variables()[knownSlot];
+            if (variable.isFreeOf(MemberFlag::getter)) [[likely]]
+                return &variable.value;
+        }
         const tMeaning* meaning = cache.find(scriptClassOf(frame.self()));
         if (!meaning || meaning->slot == noSlot) [[unlikely]]
             return nullptr;
@@ -56,6 +59,8 @@ public:
     Error write(tFrame& frame, const TValue& value, const TValue& index) const;
     // The class that the name means, if the name is known to mean one; else null.
     IClass* namedClass(tFrame& frame) const;
+    // The slot of the member of the name in every object that the code runs for, or noSlot.
+    uint32_t memberSlot() const { return knownSlot; }
 
     const tSourcePos position;
 
@@ -76,6 +81,11 @@ private:
     TValue* find(tFrame& frame, TFlags<MemberFlag> obstacles) const
     {
         TObjectScript& self = frame.self();
+        if (knownSlot != noSlot) [[likely]] {
+            const tVariable variable = self.variables()[knownSlot];
+            if (variable.isFreeOf(obstacles)) [[likely]]
+                return &variable.value;
+        }
         const tMeaning* meaning = cache.find(scriptClassOf(self));
         if (!meaning || meaning->slot == noSlot) [[unlikely]]
             return nullptr;
@@ -90,11 +100,35 @@ private:
     tMeaning learn(TScript& script, TObjectScript& self) const;
     TLookup lookUp(tFrame& frame) const;
 
+    // The slot of the member that the code's class declares by the name, which is the same in
+    // every object that the code runs for, since the running object is of that class or of one
+    // derived from it, and a derived class continues its base's numbering. noSlot if the class
+    // had no such variable when the code was built, or has an enum member of the name too.
+    const uint32_t knownSlot;
     TString name;
     tNameDistance distance;
     TInlineCache<tMeaning> cache;
     // Only learning a meaning needs it, so it lies behind what the quick way reads.
     TExpClass* codeClass;
+};
+
+// A member named bare that has a slot known when the tree is built, as an operand: taken from the
+// slot where that is all there is to do, and otherwise by the name's own node.
+struct tMemberOperand {
+    static constexpr bool runsCode = true;
+
+    [[gnu::always_inline]] TValue evaluate(tFrame& frame) const
+    {
+        const tVariable variable = frame.self().variables()[slot];
+        if (variable.isFreeOf(MemberFlag::getter)) [[likely]]
+            return variable.value;
+        return term->evaluate(frame);
+    }
+
+    const TValue* peek(tFrame& frame) const { return term->peek(frame); }
+
+    uint32_t slot;
+    TExpTermPointer term;
 };
 
 // A local constant, or a local variable of a function further out. Which of several of the name is

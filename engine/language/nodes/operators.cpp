@@ -198,6 +198,45 @@ TExpTermPointer makeBinary(const tSourcePos& position, TermKind kind, tOperand l
     });
 }
 
+// Beside a member, only a local or a constant is worth a node of its own.
+template <bool memberIsLeft>
+TExpTermPointer makeBinaryWithMember(const tSourcePos& position, TermKind kind,
+                                     tMemberOperand member, tOperand other)
+{
+    if (auto* term = std::get_if<tTermOperand>(&other)) {
+        tTermOperand general = {std::move(member.term)};
+        return memberIsLeft ? makeBinary(position, kind, std::move(general), std::move(*term))
+                            : makeBinary(position, kind, std::move(*term), std::move(general));
+    }
+    return withOperation(kind, [&]<typename Operation>(Operation) {
+        return std::visit(
+            [&]<typename Other>(Other& chosen) -> TExpTermPointer {
+                if constexpr (std::same_as<Other, tTermOperand>) {
+                    return nullptr;
+                } else if constexpr (memberIsLeft) {
+                    return std::make_unique<TExpBinary<Operation, tMemberOperand, Other>>(
+                        position, std::move(member), std::move(chosen));
+                } else {
+                    return std::make_unique<TExpBinary<Operation, Other, tMemberOperand>>(
+                        position, std::move(chosen), std::move(member));
+                }
+            },
+            other);
+    });
+}
+
+TExpTermPointer makeBinary(const tSourcePos& position, TermKind kind, tMemberOperand left,
+                           tOperand right)
+{
+    return makeBinaryWithMember<true>(position, kind, std::move(left), std::move(right));
+}
+
+TExpTermPointer makeBinary(const tSourcePos& position, TermKind kind, tOperand left,
+                           tMemberOperand right)
+{
+    return makeBinaryWithMember<false>(position, kind, std::move(right), std::move(left));
+}
+
 TExpTermPointer makeUnary(const tSourcePos& position, TermKind kind, TExpTermPointer operand)
 {
     return std::make_unique<TExpUnary>(position, unaryOperation(kind), std::move(operand));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/language/nodes/names.h"
 #include "engine/language/nodes/operand.h"
 #include "engine/language/syntax/syntax.h"
 
@@ -8,6 +9,11 @@ namespace Korvane {
 // An arithmetic, bitwise or comparing operator.
 TExpTermPointer makeBinary(const tSourcePos& position, TermKind kind, tOperand left,
                            tOperand right);
+// The same where one operand is a member with a known slot.
+TExpTermPointer makeBinary(const tSourcePos& position, TermKind kind, tMemberOperand left,
+                           tOperand right);
+TExpTermPointer makeBinary(const tSourcePos& position, TermKind kind, tOperand left,
+                           tMemberOperand right);
 // A sign, a negation or a math word.
 TExpTermPointer makeUnary(const tSourcePos& position, TermKind kind, TExpTermPointer operand);
 // && and ||.
