@@ -62,7 +62,7 @@ void TServerWorker::run(void*)
     });
     running = true;
     for (bool goesOn = publish(&tThreadState::current()); goesOn;)
-        goesOn = callOnce() && !singleCall;
+        goesOn = callOnce();
 }
 
 bool TServerWorker::publish(tThreadState* state)
@@ -78,7 +78,12 @@ bool TServerWorker::callOnce()
     TValue result;
     if (callObject->scope().call(functionName, arguments, result))
         return false;
-    return pushResult(std::move(result));
+    // The last call ends the thread before its result can reach a handler, which then finds the
+    // Server no longer running, however late the thread itself comes to its end.
+    const bool isLast = singleCall;
+    if (isLast)
+        running = false;
+    return pushResult(std::move(result)) && !isLast;
 }
 
 bool TServerWorker::pushResult(TValue result)
