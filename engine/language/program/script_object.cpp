@@ -5,6 +5,16 @@
 #include "engine/language/program/entry.h"
 
 namespace Korvane {
+namespace {
+
+// Where the variables begin in an object's block: after the object, aligned for a value, which a
+// 32-bit build aligns more strictly than the object.
+constexpr size_t variablesOffset()
+{
+    return (sizeof(TObjectScript) + alignof(TValue) - 1) & ~(alignof(TValue) - 1);
+}
+
+} // namespace
 
 TUnknownPointerT<TObjectScript> TObjectScript::make(TExpClass& type, const tEventTarget& target)
 {
@@ -20,11 +30,12 @@ TUnknownPointerT<TObjectScript> TObjectScript::make(TExpClass& type, const tEven
     return new (type.layout().size()) TObjectScript(type, kept, true);
 }
 
-// Either delete frees what either new took. Inlined, they would make GCC see the global delete
-// paired with the class's own new, and warn of a mismatch.
-[[gnu::noinline]] void* TObjectScript::operator new(size_t size, uint32_t slotCount)
+// The sized new is make()'s alone, for an object of this very class. Either delete frees what
+// either new took; inlined, they would make GCC see the global delete paired with the class's own
+// new, and warn of a mismatch.
+[[gnu::noinline]] void* TObjectScript::operator new(size_t /*size*/, uint32_t slotCount)
 {
-    return ::operator new(size + tVariableTable::inlineBytes(slotCount));
+    return ::operator new(variablesOffset() + tVariableTable::inlineBytes(slotCount));
 }
 
 [[gnu::noinline]] void* TObjectScript::operator new(size_t size)
@@ -43,7 +54,8 @@ TUnknownPointerT<TObjectScript> TObjectScript::make(TExpClass& type, const tEven
 }
 
 TObjectScript::TObjectScript(TExpClass& type, const tEventTarget& target, bool isInline)
-    : table(isInline ? reinterpret_cast<std::byte*>(this + 1) : nullptr, type.layout().size())
+    : table(isInline ? reinterpret_cast<std::byte*>(this) + variablesOffset() : nullptr,
+            type.layout().size())
 {
     setClass(type);
     setEventTarget(target);
