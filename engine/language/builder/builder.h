@@ -90,8 +90,6 @@ private:
     TExpTermList buildAll(const std::vector<TTermPointer>& terms);
     tOperand buildOperand(const tTerm& term);
     tLocalOrTerm buildLocalOrTerm(const tTerm& term);
-    // A bare name of a member with a known slot, without brackets.
-    std::optional<tMemberOperand> buildMemberOperand(const tTerm& term);
     TExpTermPointer buildOperator(const tTerm& term);
     TExpTermPointer buildAssignment(const tTerm& term);
     TExpTermPointer buildList(const tTerm& list);

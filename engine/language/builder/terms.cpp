@@ -11,6 +11,16 @@
 namespace Korvane {
 namespace {
 
+// The operand as a member named bare whose slot is known, if it is one; it keeps its node.
+std::optional<tMemberOperand> asMemberOperand(tOperand& operand)
+{
+    auto* const term = std::get_if<tTermOperand>(&operand);
+    const uint32_t slot = term ? memberSlotOf(*term->term) : noSlot;
+    if (slot == noSlot)
+        return std::nullopt;
+    return tMemberOperand{slot, std::move(term->term)};
+}
+
 // A call keeps the frame of the called function on the stack while its arguments run.
 constexpr uint32_t callWeight = 2;
 
@@ -142,17 +152,6 @@ tLocalOrTerm TBuilder::buildLocalOrTerm(const tTerm& term)
     return tTermOperand{buildTerm(term)};
 }
 
-std::optional<tMemberOperand> TBuilder::buildMemberOperand(const tTerm& term)
-{
-    if (term.kind != TermKind::variable || namesAreMembers)
-        return std::nullopt;
-    const tVariableName name = resolveName(term);
-    const auto* bare = std::get_if<TBareName>(&name);
-    if (!bare || bare->memberSlot() == noSlot)
-        return std::nullopt;
-    return tMemberOperand{bare->memberSlot(), buildTerm(term)};
-}
-
 TExpTermPointer TBuilder::buildOperator(const tTerm& term)
 {
     const tSourcePos& position = term.position;
@@ -181,12 +180,13 @@ TExpTermPointer TBuilder::buildOperator(const tTerm& term)
     default:
         if (!term.left)
             return makeUnary(position, term.kind, buildTerm(*term.right));
-        if (std::optional<tMemberOperand> member = buildMemberOperand(*term.left)) {
-            return makeBinary(position, term.kind, std::move(*member), buildOperand(*term.right));
-        }
-        if (std::optional<tMemberOperand> member = buildMemberOperand(*term.right))
-            return makeBinary(position, term.kind, buildOperand(*term.left), std::move(*member));
-        return makeBinary(position, term.kind, buildOperand(*term.left), buildOperand(*term.right));
+        tOperand left = buildOperand(*term.left);
+        tOperand right = buildOperand(*term.right);
+        if (std::optional<tMemberOperand> member = asMemberOperand(left))
+            return makeBinary(position, term.kind, std::move(*member), std::move(right));
+        if (std::optional<tMemberOperand> member = asMemberOperand(right))
+            return makeBinary(position, term.kind, std::move(left), std::move(*member));
+        return makeBinary(position, term.kind, std::move(left), std::move(right));
     }
 }
 
@@ -355,12 +355,13 @@ TExpTermPointer TBuilder::buildAtSum(const tTerm& term, tVariableName& name,
         return nullptr;
     const tTerm& key = *indexed.brackets.front()->right;
     if ((key.kind != TermKind::plus && key.kind != TermKind::minus) || !key.left ||
-        key.right->kind != TermKind::constant) {
+        key.left->kind != TermKind::variable || key.right->kind != TermKind::constant) {
         return nullptr;
     }
     // The operator's node is left out, not its level.
     const TLevel level(*this, 1);
-    std::optional<tMemberOperand> member = buildMemberOperand(*key.left);
+    tOperand left = tTermOperand{buildTerm(*key.left)};
+    std::optional<tMemberOperand> member = asMemberOperand(left);
     if (!member)
         return nullptr;
     return makeVariableAtSum(term.position, std::move(*bare), key.kind, std::move(*member),

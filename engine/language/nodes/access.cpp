@@ -716,15 +716,6 @@ private:
     }
 };
 
-// The slot of the member that a term names bare, if it is known and the term is all there is.
-uint32_t memberSlotOf(const TExpTerm& term)
-{
-    using TBare = TExpAccess<tVariableSubject<TBareName>, tNoIndex>;
-    return typeid(term) == typeid(TBare)
-               ? static_cast<const TBare&>(term).subjectOf().name.memberSlot()
-               : noSlot;
-}
-
 template <typename Subject>
 TExpTermPointer makeAccess(const tSourcePos& position, Subject subject, tIndex index,
                            const tSourcePos& indexPosition)
@@ -889,6 +880,14 @@ private:
 };
 
 } // namespace
+
+uint32_t memberSlotOf(const TExpTerm& term)
+{
+    using TBare = TExpAccess<tVariableSubject<TBareName>, tNoIndex>;
+    return typeid(term) == typeid(TBare)
+               ? static_cast<const TBare&>(term).subjectOf().name.memberSlot()
+               : noSlot;
+}
 
 TExpTermPointer makeDirectAssign(const tSourcePos& position, TExpTermPointer& target,
                                  tOperand& source)

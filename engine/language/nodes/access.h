@@ -13,6 +13,10 @@ using tVariableName = std::variant<tLocalName, TOuterName, TBareName>;
 TExpTermPointer makeVariable(const tSourcePos& position, tVariableName name, tIndex index,
                              const tSourcePos& indexPosition);
 
+// The slot of the member that the term names bare, as `pc` in a method, where the slot is known
+// when the tree is built and the name is all that the term is; else noSlot.
+uint32_t memberSlotOf(const TExpTerm& term);
+
 // name[member + constant] or name[member - constant], where the name is bare, as in code[pc + 1]:
 // one node, which applies the key's operator itself.
 TExpTermPointer makeVariableAtSum(const tSourcePos& position, TBareName name, TermKind operation,
