@@ -2,10 +2,9 @@
 #include "engine/language/source/source_registry.h"
 #include "platform/encoding.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/support/deadline.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <thread>
 
 // Script text, compiled and run through the public interface as a host would. Nothing may reach
 // outside the process, so the system classes and the bridges are filtered out. Looping for ever is
@@ -19,34 +18,6 @@ constexpr char16_t languageOnly[] = u"-;sys;com;ext";
 constexpr char16_t callMain[] = u"main()";
 constexpr auto runLimit = std::chrono::milliseconds(250);
 
-// Stops the context's script once the limit has passed, unless it has been let go before.
-class TWatchdog {
-public:
-    explicit TWatchdog(KVL_Context* context)
-        : watcher([this, context] {
-              std::unique_lock lock(mutex);
-              if (!stopped.wait_for(lock, runLimit, [this] { return isDone; }))
-                  fromHandle(context)->global().abort();
-          })
-    {}
-
-    ~TWatchdog()
-    {
-        {
-            const std::lock_guard lock(mutex);
-            isDone = true;
-        }
-        stopped.notify_one();
-        watcher.join();
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable stopped;
-    bool isDone = false;
-    std::thread watcher;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -56,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KVL_SetClassAccessFilter(context, languageOnly);
     if (KVL_Compile(context, text.c_str()) == kvlOk) {
         KVL_Compile(context, callMain);
-        const TWatchdog watchdog(context);
+        // The script is stopped once the limit has passed, unless it has ended before.
+        const support::Deadline limit(runLimit,
+                                      [context] { fromHandle(context)->global().abort(); });
         KVL_Call(KVL_ContextObject(context), nullptr);
     }
     KVL_ReleaseContext(context);

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "tests/support/deadline.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace support {
 
@@ -22,27 +20,12 @@ class Watchdog {
 public:
     explicit Watchdog(std::string watched,
                       std::chrono::milliseconds bound = std::chrono::milliseconds(2 * patienceMs))
-        : watcher([this, watched = std::move(watched), bound] { watch(watched, bound); })
+        : deadline(bound, [watched = std::move(watched), bound] { reportHang(watched, bound); })
     {}
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-    ~Watchdog()
-    {
-        {
-            const std::lock_guard lock(guard);
-            ended = true;
-        }
-        endedNow.notify_one();
-        watcher.join();
-    }
 
 private:
-    void watch(const std::string& watched, std::chrono::milliseconds bound)
+    [[noreturn]] static void reportHang(const std::string& watched, std::chrono::milliseconds bound)
     {
-        std::unique_lock lock(guard);
-        if (endedNow.wait_for(lock, bound, [this] { return ended; }))
-            return;
         std::fflush(stdout);
         std::fprintf(stderr, "\n%s has not ended within %lld s: it hangs\n", watched.c_str(),
                      static_cast<long long>(
@@ -51,11 +34,7 @@ private:
         std::_Exit(1);
     }
 
-    std::mutex guard;
-    std::condition_variable endedNow;
-    bool ended = false;
-    // Last, so that it starts once the rest is there.
-    std::thread watcher;
+    Deadline deadline;
 };
 
 // Watches every test of the program from its start to its end, the fixture's teardown included.
