@@ -98,46 +98,52 @@ void printHeapRow(const std::string& work, int64_t ours, int64_t reference)
               ours <= reference});
 }
 
-// Both languages take their memory from the C library here, so the same count serves both.
-void measureArray()
+// The functions of the script and its twin that make what is measured and let it go again.
+struct tHeldWork {
+    const char16_t* make;
+    const char16_t* drop;
+    const char* twinMake;
+    const char* twinDrop;
+    // The argument of the first round.
+    int32_t warmUp;
+};
+
+// What each language holds once the work has run with the argument, and the most that it held
+// meanwhile. Both take their memory from the C library here, so the same count serves both.
+void measureHeld(const tHeldWork& work, int32_t argument, const std::string& heldRow,
+                 const std::string& peakRow)
 {
-    constexpr int count = 1'000'000;
     CKorvane korvane(script);
     CLua lua(twin);
 
-    // A first round leaves out what each language keeps once it has run the loop, such as the
-    // places where names were found. Then each counts its whole list: a new table in Lua, and
-    // here the block that takes the place of the one that the first round left.
-    korvane.call(u"fill", 1);
-    korvane.call(u"empty");
-    lua.call("fill", 1);
-    lua.call("empty");
+    // A first round leaves out what each language keeps once it has run the code, such as the
+    // places where names were found. Then each counts what the work makes anew.
+    korvane.call(work.make, work.warmUp);
+    korvane.call(work.drop);
+    lua.call(work.twinMake, work.warmUp);
+    lua.call(work.twinDrop);
     const auto collect = [&] { lua_gc(lua.get(), LUA_GCCOLLECT); };
     collect();
 
-    const tHeapUse ours = measureHeapUse([&] { korvane.call(u"fill", count); });
-    const tHeapUse reference = measureHeapUse([&] { lua.call("fill", count); }, collect);
-    printHeapRow("memory: an array of a million ints", ours.held, reference.held);
-    printHeapRow("memory: its peak while it grows", ours.peak, reference.peak);
+    const tHeapUse ours = measureHeapUse([&] { korvane.call(work.make, argument); });
+    const tHeapUse reference = measureHeapUse([&] { lua.call(work.twinMake, argument); }, collect);
+    printHeapRow(heldRow, ours.held, reference.held);
+    printHeapRow(peakRow, ours.peak, reference.peak);
+}
+
+// A whole list: a new table in Lua, and here the block that takes the place of the one that the
+// first round left.
+void measureArray()
+{
+    measureHeld({u"fill", u"empty", "fill", "empty", 1}, 1'000'000,
+                "memory: an array of a million ints", "memory: its peak while it grows");
 }
 
 // A tree of objects that the script keeps, as a whole and at its peak while it is built.
 void measureTree()
 {
-    constexpr int depth = 16;
-    CKorvane korvane(script);
-    CLua lua(twin);
-    korvane.call(u"grow", 2);
-    korvane.call(u"drop");
-    lua.call("grow", 2);
-    lua.call("drop");
-    const auto collect = [&] { lua_gc(lua.get(), LUA_GCCOLLECT); };
-    collect();
-
-    const tHeapUse ours = measureHeapUse([&] { korvane.call(u"grow", depth); });
-    const tHeapUse reference = measureHeapUse([&] { lua.call("grow", depth); }, collect);
-    printHeapRow("memory: a tree of 131071 objects", ours.held, reference.held);
-    printHeapRow("memory: its peak while it is built", ours.peak, reference.peak);
+    measureHeld({u"grow", u"drop", "grow", "drop", 2}, 16, "memory: a tree of 131071 objects",
+                "memory: its peak while it is built");
 }
 
 // Answers the growth over the calls, after a few for the caches to fill.
