@@ -65,8 +65,7 @@ void TExpClass::setEndPosition(const tSourcePos& position)
 {
     const std::lock_guard lock(growthLock);
     body.setEndPosition(position);
-    // The top level grows with each compile.
-    if (this != &ownScript->globalClass())
+    if (!isTopLevel())
         body.takePlainMembers();
 }
 
@@ -87,10 +86,14 @@ void TExpClass::list(const TExpFunction& function)
         operators[*code] = &function;
 }
 
-// Only the class "global" has objects while it is still growing.
+bool TExpClass::isTopLevel() const
+{
+    return ownScript && this == &ownScript->globalClass();
+}
+
 void TExpClass::fitTables()
 {
-    if (this == &ownScript->globalClass())
+    if (isTopLevel())
         ownScript->fitGlobalTables();
 }
 
@@ -99,7 +102,7 @@ TUnknownPointerT<TObjectScript> TExpClass::newObject(const tEventTarget& target)
     if (!ownScript)
         return nullptr;
     TUnknownPointerT<TObjectScript> object = TObjectScript::make(*this, target);
-    if (this == &ownScript->globalClass())
+    if (isTopLevel())
         ownScript->addGlobalInstance(*object);
     return object;
 }
@@ -123,8 +126,7 @@ void TExpClass::outliveScript()
 bool TExpClass::hasRoomForReleased() const
 {
     constexpr size_t mostReleased = 64;
-    // The class "global" is not complete while the script runs.
-    return ownScript && released.size() < mostReleased && this != &ownScript->globalClass();
+    return ownScript && released.size() < mostReleased && !isTopLevel();
 }
 
 bool TExpClass::takeBack(TObjectScript& object)

@@ -50,6 +50,9 @@ public:
 
     // Null once the script has ended.
     TScript* script() const { return ownScript; }
+    // Whether this is the class "global" of a script that has not ended, which grows with each
+    // compile and has objects while it grows.
+    bool isTopLevel() const;
     const tSourcePos& position() const { return body.declaration().position; }
     const TExpFunction& bodyFunction() const { return body; }
     const TLayout& layout() const { return memberLayout; }

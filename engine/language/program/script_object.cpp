@@ -19,8 +19,7 @@ constexpr size_t variablesOffset()
 TUnknownPointerT<TObjectScript> TObjectScript::make(TExpClass& type, const tEventTarget& target)
 {
     // The class "global" may still grow, and gain events.
-    const TScript* script = type.script();
-    if (script && &type == &script->globalClass())
+    if (type.isTopLevel())
         return new TObjectScript(type, target, false);
     const tEventTarget& kept = type.firesEvents() ? target : noEventTarget();
     if (TObjectScript* const reused = type.reuseReleased()) {
