@@ -66,6 +66,33 @@ TObjectScript::~TObjectScript()
         ownClass().dropInstance();
 }
 
+// What an object held that goes back to the allocator rather than to its class: the values go once
+// the object's block has gone, in the order of their slots, and then the extras, as they would from
+// the object. A chain or a tree then gives its blocks back from its head on, and the next one takes
+// them in the order of their addresses, which the processor's prefetching follows. An object of
+// more slots than there is room for here releases its values in place.
+class TObjectScript::tHeld {
+public:
+    explicit tHeld(TObjectScript& object)
+        : count(object.table.takeCounted(values, room)), extras(std::move(object.extras))
+    {}
+    tHeld(const tHeld&) = delete;
+    tHeld& operator=(const tHeld&) = delete;
+
+    // The extras go after the values.
+    ~tHeld() { std::destroy_n(values, count); }
+
+private:
+    static constexpr uint32_t room = 8;
+
+    // Made only as values are taken.
+    union {
+        TValue values[room];
+    };
+    const uint32_t count;
+    std::unique_ptr<tExtras> extras;
+};
+
 // A pool would hide the use of a released object from the sanitizer.
 void TObjectScript::destroy()
 {
@@ -77,6 +104,7 @@ void TObjectScript::destroy()
         if (ownClass().takeBack(*this))
             return;
     }
+    const tHeld held(*this);
     delete this;
 }
 

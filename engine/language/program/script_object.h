@@ -67,6 +67,7 @@ private:
         tEventTarget events;
         TObjectPointer foreign;
     };
+    class tHeld;
 
     // With the variables in the object's block, or else in a table that grows.
     TObjectScript(TExpClass& type, const tEventTarget& target, bool isInline);

@@ -3,7 +3,9 @@
 #include "engine/object/model/member.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace Korvane {
 
@@ -82,6 +84,21 @@ public:
     // The other table has the same layout.
     void copyFrom(const tVariableTable& other);
     void clear();
+    // Moves the values that hold something counted to `into`, in the order of their slots, and
+    // answers how many. It takes none from a table of more slots than `room`, or one that grows.
+    uint32_t takeCounted(TValue* into, uint32_t room)
+    {
+        // The mark of a table that grows makes the count too large.
+        const uint32_t count = countWord();
+        if (count > room)
+            return 0;
+        uint32_t taken = 0;
+        for (TValue *value = values, *end = values + count; value != end; ++value) {
+            if (value->isCounted())
+                std::construct_at(&into[taken++], std::exchange(*value, {}));
+        }
+        return taken;
+    }
     // Only a table made to grow can take more slots.
     void reserve(uint32_t wanted);
 
