@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -14,10 +15,21 @@ namespace reelcast {
 // slots and the consumer, so a steady flow allocates nothing.
 class CEncQueue {
 public:
-    struct tEntry {
-        std::vector<uint8_t> data;
+    class tEntry {
+    public:
+        std::span<const uint8_t> bytes() const { return {storage.get() + start, size}; }
+
         uint32_t width = 0; // Both are 0 for sound.
         uint32_t height = 0;
+
+    private:
+        friend class CEncQueue;
+
+        // Where the bytes lie in `storage` depends on where the producer's bytes lay.
+        std::unique_ptr<uint8_t[]> storage;
+        size_t capacity = 0;
+        size_t start = 0;
+        size_t size = 0;
     };
 
     explicit CEncQueue(size_t capacity) : slots(capacity) {}
@@ -29,6 +41,7 @@ public:
     bool pop(tEntry& entry, std::chrono::milliseconds timeout = {});
 
 private:
+    static void copy(std::span<const uint8_t> data, tEntry& slot);
     void dropOldest();
 
     std::mutex mutex;

@@ -89,7 +89,7 @@ void CEncoder::run(void*)
 void CEncoder::encodeSound()
 {
     for (int i = 0; audio && i < maxSoundBlocksInARow && soundQueue.pop(soundBlock); ++i)
-        audio->encode(soundBlock.data);
+        audio->encode(soundBlock.bytes());
 }
 
 // Answers false when no picture came in time.
@@ -98,7 +98,7 @@ bool CEncoder::encodePicture(std::chrono::milliseconds timeout)
     if (!frameQueue.pop(frame, timeout))
         return false;
     if (!skipsPicture() && video)
-        video->encode({frame.data, frame.width, frame.height});
+        video->encode({frame.bytes(), frame.width, frame.height});
     return true;
 }
 

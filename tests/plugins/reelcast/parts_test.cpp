@@ -3,6 +3,7 @@
 #include "plugins/reelcast/encoder/planes.h"
 #include "tests/support/files.h"
 
+#include <algorithm>
 #include <future>
 #include <gtest/gtest.h>
 
@@ -134,10 +135,38 @@ TEST(EncQueue, DropsTheOldestEntryAndLeavesAPoppedOneAlone)
 
     std::string rest;
     for (CEncQueue::tEntry entry; queue.pop(entry);)
-        rest += asText(entry.data);
+        rest += asText(entry.bytes());
     EXPECT_EQ(rest, "33345");
-    EXPECT_EQ(asText(first.data), "first");
+    EXPECT_EQ(asText(first.bytes()), "first");
     EXPECT_EQ(first.width, 5u);
+}
+
+// Wherever the host keeps its bytes, the copy starts a cache line and lies far from the place of
+// the source in its page: a copy to nearly the same place in a page is several times slower.
+TEST(EncQueue, CopiesFromAnyPlaceToALineFarFromThePlaceOfTheSource)
+{
+    constexpr uintptr_t page = 4096;
+    constexpr uintptr_t cacheLine = 64;
+    std::vector<uint8_t> source(3 * page);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<uint8_t>(i * 7 + i / 251);
+
+    CEncQueue queue(4);
+    CEncQueue::tEntry entry;
+    for (const size_t offset : {0, 1, 16, 63, 2048, 4095}) {
+        // Each size but the first takes a buffer of another size than the one before.
+        for (const size_t size : {0, 5, 5000, 8192, 70}) {
+            const std::span bytes(source.data() + offset, size);
+            queue.push(bytes, 1, 1);
+            ASSERT_TRUE(queue.pop(entry));
+            EXPECT_TRUE(std::ranges::equal(entry.bytes(), bytes)) << offset << " " << size;
+
+            const auto copy = reinterpret_cast<uintptr_t>(entry.bytes().data());
+            const uintptr_t distance = (copy - reinterpret_cast<uintptr_t>(bytes.data())) % page;
+            EXPECT_EQ(copy % cacheLine, 0u) << offset << " " << size;
+            EXPECT_TRUE(distance >= page / 4 && distance <= page * 3 / 4) << offset << " " << size;
+        }
+    }
 }
 
 TEST(EncQueue, APushEndsTheWait)
