@@ -48,7 +48,7 @@ bool CEncQueue::pop(tEntry& entry, std::chrono::milliseconds timeout)
     return true;
 }
 
-// A copy to close to the source's place in its page can take four times as long: the
+// A copy too close to the source's place in its page can take four times as long: the
 // processor holds loads back for stores that seem to touch the same bytes, and the C library then
 // copies in a slower way. Where the host keeps its picture is up to the host, so the copy starts on
 // the first cache line from half a page beyond that place.
