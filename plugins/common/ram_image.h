@@ -39,6 +39,31 @@ public:
             touchedHigh = start + length;
     }
 
+    // A transfer's hold on the bytes, which takes their address once rather than for each byte.
+    class TCursor {
+    public:
+        explicit TCursor(CRamImage& image) : image(image), bytes(image.ramImage.data()) {}
+
+        uint8_t read(uint32_t offset) const { return bytes[offset]; }
+        void write(uint32_t offset, uint8_t value)
+        {
+            image.touch(offset, 1);
+            bytes[offset] = value;
+        }
+        // For an offset at or above the start of the touched span, as each byte of a rising run
+        // is once the run has written its first: only the end of the span can move.
+        void writeAbove(uint32_t offset, uint8_t value)
+        {
+            if (offset >= image.touchedHigh) [[unlikely]]
+                image.touchedHigh = offset + 1;
+            bytes[offset] = value;
+        }
+
+    private:
+        CRamImage& image;
+        uint8_t* const bytes;
+    };
+
     bool untouched() const { return touchedHigh == 0; }
     uint32_t sliceStart() const { return std::min(touchedLow, touchedHigh); }
 

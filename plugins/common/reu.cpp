@@ -2,7 +2,9 @@
 
 #include "plugins/common/host_record.h"
 
+#include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace plugin {
 
@@ -97,6 +99,25 @@ void setByte(Counter& counter, int index, uint8_t value)
 constexpr uint8_t byteOf(uint32_t counter, int index)
 {
     return static_cast<uint8_t>(counter >> index * 8);
+}
+
+// The three counters lie side by side in the state, the REU address in the upper half. Stored as
+// one word, they are kept current by one store a byte.
+constexpr size_t countersOffset = offsetof(tReuState, c64Address);
+static_assert(offsetof(tReuState, transferLength) == countersOffset + 2);
+static_assert(offsetof(tReuState, reuAddress) == countersOffset + 4);
+
+uint64_t loadCounters(const tReuState& state)
+{
+    uint64_t counters;
+    std::memcpy(&counters, reinterpret_cast<const uint8_t*>(&state) + countersOffset,
+                sizeof counters);
+    return counters;
+}
+
+void storeCounters(tReuState& state, uint64_t counters)
+{
+    std::memcpy(reinterpret_cast<uint8_t*>(&state) + countersOffset, &counters, sizeof counters);
 }
 
 } // namespace
@@ -267,34 +288,65 @@ uint8_t CReu::readComputer(uint16_t address, bool peek) const
 }
 
 // Runs `step` for each pair of addresses, until the length is used up or a step answers other than
-// `completed`. The counters are kept current, since a transfer over the unit's own registers can
-// read them.
+// `completed`. Each way of stepping the two addresses gets a loop of its own.
 template <typename Step>
 CReu::Outcome CReu::transfer(Step step)
 {
-    const uint16_t c64Stride = hasAll(state.addressControl, fixC64AddressBit) ? 0 : 1;
-    const uint32_t reuStride = hasAll(state.addressControl, fixReuAddressBit) ? 0 : 1;
+    const bool fixesC64Address = hasAll(state.addressControl, fixC64AddressBit);
+    const bool fixesReuAddress = hasAll(state.addressControl, fixReuAddressBit);
+    if (fixesC64Address)
+        return fixesReuAddress ? transferInRuns<0, 0>(step) : transferInRuns<0, 1>(step);
+    return fixesReuAddress ? transferInRuns<1, 0>(step) : transferInRuns<1, 1>(step);
+}
+
+// The transfer goes in runs within which neither address wraps. The counters are kept current,
+// since a callback can read them: a transfer over the unit's own registers does, and so does a
+// snapshot taken in passing. Past its first byte, a run steps them by one addition to the word
+// that holds all three, which no field carries out of, and its step is told that it follows the
+// first. The wrap and the length that stays at 1 are set right behind a run, before any callback.
+template <uint16_t c64Stride, uint32_t reuStride, typename Step>
+CReu::Outcome CReu::transferInRuns(Step step)
+{
     // The REU address wraps within its block, from the block's end back to its start.
     const uint32_t blockEnd = (state.reuAddress & ~(memorySize - 1)) + memorySize;
+    constexpr uint64_t counterStep = c64Stride - (uint64_t{1} << 16) + (uint64_t{reuStride} << 32);
+    constexpr uint32_t c64Last = UINT16_MAX;
 
-    uint16_t c64Address = state.c64Address;
-    uint32_t reuAddress = state.reuAddress;
     // The length counts down to 1 and stays there, so 0 stands for 65536.
-    for (uint16_t length = state.transferLength;;) {
-        const Outcome outcome = step(c64Address, reuAddress);
+    uint32_t remaining = state.transferLength == 0 ? 0x10000 : state.transferLength;
+    for (;;) {
+        uint32_t runLength = remaining;
+        if constexpr (reuStride != 0)
+            runLength = std::min(runLength, blockEnd - state.reuAddress);
+        // Short of the computer's address wrapping, which would carry into the length.
+        if constexpr (c64Stride != 0)
+            runLength = std::min(runLength, std::max<uint32_t>(1, c64Last - state.c64Address));
+
+        Outcome outcome = step(state.c64Address, state.reuAddress, std::false_type{});
         if (outcome == Outcome::abandoned)
             return outcome;
+        state.c64Address += c64Stride;
+        state.reuAddress += reuStride;
+        state.transferLength = static_cast<uint16_t>(remaining - 1);
 
-        state.c64Address = c64Address += c64Stride;
-        reuAddress += reuStride;
-        if (reuAddress == blockEnd) [[unlikely]]
-            reuAddress -= memorySize;
-        state.reuAddress = reuAddress;
-        const bool last = length == 1;
-        if (!last)
-            state.transferLength = --length;
+        uint64_t counters = loadCounters(state);
+        const uint64_t runEnd = counters + (runLength - 1) * counterStep;
+        while (outcome == Outcome::completed && counters != runEnd) {
+            outcome = step(static_cast<uint16_t>(counters), static_cast<uint32_t>(counters >> 32),
+                           std::true_type{});
+            if (outcome == Outcome::abandoned)
+                return outcome;
+            storeCounters(state, counters += counterStep);
+        }
 
-        if (outcome == Outcome::mismatch || last)
+        remaining = state.transferLength;
+        if (state.reuAddress == blockEnd)
+            state.reuAddress -= memorySize;
+        if (remaining == 0) {
+            state.transferLength = 1;
+            return outcome;
+        }
+        if (outcome == Outcome::mismatch)
             return outcome;
     }
 }
@@ -304,39 +356,54 @@ CReu::Outcome CReu::transfer(Step step)
 // behind the step's stores, which the compiler cannot tell apart from the flag.
 CReu::Outcome CReu::runOperation()
 {
+    const tPluginHost& callbacks = host;
+    CRamImage::TCursor memory(image);
+    const auto readComputerByte = [&](uint16_t address) {
+        uint8_t value = openBus;
+        callbacks.readByte(address, &value, false);
+        return value;
+    };
+    // After the first byte of a run, the touched span starts at or below the REU address.
+    const auto store = [&](uint32_t offset, uint8_t value, auto risingRun) {
+        if constexpr (decltype(risingRun)::value)
+            memory.writeAbove(offset, value);
+        else
+            memory.write(offset, value);
+    };
+
     switch (static_cast<Operation>(state.command & operationBits)) {
     case Operation::stash:
-        return transfer([this](uint16_t address, uint32_t offset) {
-            const uint8_t value = readComputer(address);
+        return transfer([&](uint16_t address, uint32_t offset, auto risingRun) {
+            const uint8_t value = readComputerByte(address);
             if (!transferring)
                 return Outcome::abandoned;
-            image.write(offset, value);
+            store(offset, value, risingRun);
             return Outcome::completed;
         });
     case Operation::fetch:
-        return transfer([this](uint16_t address, uint32_t offset) {
-            host.writeByte(address, image.read(offset));
+        return transfer([&](uint16_t address, uint32_t offset, auto) {
+            callbacks.writeByte(address, memory.read(offset));
             return transferring ? Outcome::completed : Outcome::abandoned;
         });
     case Operation::swap:
-        return transfer([this](uint16_t address, uint32_t offset) {
-            const uint8_t value = readComputer(address);
+        return transfer([&](uint16_t address, uint32_t offset, auto risingRun) {
+            const uint8_t value = readComputerByte(address);
             if (!transferring)
                 return Outcome::abandoned;
-            host.writeByte(address, image.read(offset));
+            callbacks.writeByte(address, memory.read(offset));
             if (!transferring)
                 return Outcome::abandoned;
-            image.write(offset, value);
+            store(offset, value, risingRun);
             return Outcome::completed;
         });
     case Operation::verify:
         break;
     }
-    return transfer([this](uint16_t address, uint32_t offset) {
-        const uint8_t value = readComputer(address);
+    return transfer([&](uint16_t address, uint32_t offset, auto) {
+        const uint8_t value = readComputerByte(address);
         if (!transferring)
             return Outcome::abandoned;
-        return value == image.read(offset) ? Outcome::completed : Outcome::mismatch;
+        return value == memory.read(offset) ? Outcome::completed : Outcome::mismatch;
     });
 }
 

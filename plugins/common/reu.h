@@ -80,6 +80,8 @@ private:
     Outcome runOperation();
     template <typename Step>
     Outcome transfer(Step step);
+    template <uint16_t c64Stride, uint32_t reuStride, typename Step>
+    Outcome transferInRuns(Step step);
     void report(uint8_t event);
 
     const tPluginHost& host;

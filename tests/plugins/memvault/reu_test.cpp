@@ -2,6 +2,7 @@
 #include "tests/plugins/memvault/fixture.h"
 
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace {
@@ -185,11 +186,13 @@ TEST_F(Reu, OnlyTwentyOneInstructionsStartAnArmedTransfer)
 // transfer, and the byte that was being read goes nowhere.
 TEST(ReuInMidTransfer, SavesWhatItMovedAndStopsWhenRestored)
 {
-    static uint16_t hookedAddress;
+    static uint16_t hookedAddress, lastRead;
     static std::function<void()> hook;
     static const auto plainRead = emuhost::CMachine().hostRecord.readByte;
     emuhost::CMachine machine;
     machine.hostRecord.readByte = [](uint16_t address, uint8_t* value, int peek) {
+        if (!peek)
+            lastRead = address;
         if (!peek && address == hookedAddress && hook)
             std::exchange(hook, {})();
         return plainRead(address, value, peek);
@@ -219,6 +222,142 @@ TEST(ReuInMidTransfer, SavesWhatItMovedAndStopsWhenRestored)
     hook = [&] { plugin.loadBlock(saved); };
     stash(0x2000);
     EXPECT_EQ(plugin.saveBlock(), saved);
+    EXPECT_EQ(lastRead, 0x2005);
+}
+
+// A host whose byte callbacks look at the unit's counters before each access, and whose reads fail
+// at one address.
+struct tWatchedMachine {
+    struct tSeen {
+        uint16_t address;
+        uint16_t c64Address;
+        uint32_t reuAddress;
+        uint16_t length;
+        bool operator==(const tSeen&) const = default;
+    };
+
+    static tWatchedMachine* current;
+
+    tWatchedMachine()
+    {
+        static const auto plainRead = machine.hostRecord.readByte;
+        static const auto plainWrite = machine.hostRecord.writeByte;
+        current = this;
+        machine.hostRecord.readByte = [](uint16_t address, uint8_t* value, int peek) {
+            if (peek)
+                return plainRead(address, value, peek);
+            current->note(address);
+            if (address == current->failingAddress)
+                return 1;
+            return plainRead(address, value, peek);
+        };
+        machine.hostRecord.writeByte = [](uint16_t address, uint8_t value) {
+            current->note(address);
+            return plainWrite(address, value);
+        };
+        machine.load("memvault");
+    }
+
+    void note(uint16_t address)
+    {
+        const auto reg = [&](uint16_t number) { return machine.read(0xDF00 + number, true); };
+        seen.push_back({address, uint16_t(reg(3) << 8 | reg(2)),
+                        uint32_t((reg(6) & 0x07) << 16 | reg(5) << 8 | reg(4)),
+                        uint16_t(reg(8) << 8 | reg(7))});
+    }
+
+    void transfer(uint8_t operation, uint8_t control, uint16_t address, uint32_t offset,
+                  uint16_t count)
+    {
+        const Bytes registers = {uint8_t(address),
+                                 uint8_t(address >> 8),
+                                 uint8_t(offset),
+                                 uint8_t(offset >> 8),
+                                 uint8_t(offset >> 16),
+                                 uint8_t(count),
+                                 uint8_t(count >> 8),
+                                 0,
+                                 control};
+        for (size_t index = 0; index < registers.size(); ++index)
+            machine.write(uint16_t(0xDF02 + index), registers[index]);
+        seen.clear();
+        machine.write(0xDF01, operation);
+    }
+
+    emuhost::CMachine machine;
+    std::optional<uint16_t> failingAddress;
+    std::vector<tSeen> seen;
+};
+
+tWatchedMachine* tWatchedMachine::current;
+
+// Each callback finds the counters of its own byte, and each access comes once and in order,
+// across every edge at which a transfer's loop changes: the wrap of either address, addresses held
+// fixed, the last bytes of the length, and a verify that stops early.
+TEST(ReuCounters, AreThoseOfTheByteAtEveryCallback)
+{
+    constexpr uint8_t fixReu = 0x40, fixC64 = 0x80;
+    const struct {
+        const char* name;
+        uint8_t operation, control;
+        uint16_t address;
+        uint32_t offset;
+        uint16_t count;
+        uint16_t differsAt = 0; // A verify's first difference, counted from 1.
+    } cases[] = {
+        {"a plain run", 0x90, 0, 0x1000, 0x00100, 5},
+        {"the unit's address wraps", 0x90, 0, 0x1000, 0x7FFFD, 5},
+        {"the computer's address wraps", 0x91, 0, 0xFFFD, 0x00100, 5},
+        {"starting at the computer's last byte", 0x90, 0, 0xFFFF, 0x00100, 3},
+        {"both wrap at once", 0x92, 0, 0xFFFE, 0x7FFFE, 4},
+        {"a fixed unit address at its block's end", 0x90, fixReu, 0x1000, 0x7FFFF, 3},
+        {"a fixed computer address at its end", 0x92, fixC64, 0xFFFF, 0x7FFFE, 4},
+        {"both fixed", 0x91, fixReu | fixC64, 0x2000, 0x00010, 3},
+        {"a single byte", 0x90, 0, 0x3000, 0x00020, 1},
+        {"a verify that differs in the middle", 0x93, 0, 0x0000, 0x00000, 6, 3},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        tWatchedMachine host;
+        if (test.differsAt)
+            host.machine.ram[test.differsAt - 1] = 1;
+        host.transfer(test.operation, test.control, test.address, test.offset, test.count);
+
+        std::vector<tWatchedMachine::tSeen> expected;
+        const uint16_t c64Stride = test.control & fixC64 ? 0 : 1;
+        const uint32_t reuStride = test.control & fixReu ? 0 : 1;
+        uint16_t address = test.address;
+        uint32_t offset = test.offset;
+        const uint16_t bytes = test.differsAt ? test.differsAt : test.count;
+        for (uint16_t done = 0; done < bytes; ++done) {
+            const uint16_t length = uint16_t(test.count - done);
+            const tWatchedMachine::tSeen byte = {address, address, offset, length};
+            expected.push_back(byte);
+            if (test.operation == 0x92)
+                expected.push_back(byte);
+            address += c64Stride;
+            offset = (offset + reuStride) % 0x80000;
+        }
+        EXPECT_EQ(host.seen, expected);
+
+        // Behind the transfer the counters point past its last byte, and the length stays at 1.
+        const uint16_t length = uint16_t(std::max(1, test.count - bytes));
+        host.note(0);
+        EXPECT_EQ(host.seen.back(), (tWatchedMachine::tSeen{0, address, offset, length}));
+    }
+}
+
+// A read that fails leaves the byte that the bus shows when nobody drives it.
+TEST(ReuCounters, StoresOpenBusForAReadThatFails)
+{
+    tWatchedMachine host;
+    std::ranges::copy(Bytes{1, 2, 3, 4, 5, 6}, &host.machine.ram[0x1000]);
+    host.failingAddress = 0x1003;
+    host.transfer(0x90, 0, 0x1000, 0x100, 6);
+    host.failingAddress.reset();
+    host.transfer(0x91, 0, 0x2000, 0x100, 6);
+    EXPECT_EQ(Bytes(&host.machine.ram[0x2000], &host.machine.ram[0x2006]),
+              (Bytes{1, 2, 3, 0xFF, 5, 6}));
 }
 
 } // namespace
