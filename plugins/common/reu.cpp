@@ -3,6 +3,7 @@
 #include "plugins/common/host_record.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -106,6 +107,7 @@ constexpr uint8_t byteOf(uint32_t counter, int index)
 constexpr size_t countersOffset = offsetof(tReuState, c64Address);
 static_assert(offsetof(tReuState, transferLength) == countersOffset + 2);
 static_assert(offsetof(tReuState, reuAddress) == countersOffset + 4);
+static_assert(std::endian::native == std::endian::little);
 
 uint64_t loadCounters(const tReuState& state)
 {
