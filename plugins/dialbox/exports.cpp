@@ -1,5 +1,6 @@
 #include "plugins/common/export_guard.h"
 #include "plugins/common/host_record.h"
+#include "plugins/common/instance.h"
 #include "plugins/dialbox/plugin.h"
 
 using plugin::guarded;
@@ -7,7 +8,8 @@ using plugin::guarded;
 namespace {
 
 dialbox::tModuleState moduleState;
-std::optional<dialbox::CPlugin> instance;
+plugin::TInstance<dialbox::CPlugin> instance;
+using TEntry = plugin::TInstance<dialbox::CPlugin>::TEntry;
 
 } // namespace
 
@@ -18,33 +20,35 @@ int EMX_InterfaceVersion()
 
 int EMX_Initialize(tPluginHost* host)
 {
-    return guarded<int>(emxRefused, [&] {
-        instance.emplace(*host, moduleState);
-        plugin::introduce(*host, "Quarn's ESP8266/UserPort Modem Plugin", "1.0");
-        host->serialDeviceNumber = plugin::defaultSerialDevice;
-        if (moduleState.hardware.pluginFlags.has(dialbox::PluginFlag::hostTooOld))
-            host->ignoreFlags |= emxIgnoreUserPort;
-        return emxAccepted;
+    return instance.initialise([&] {
+        return guarded<int>(emxRefused, [&] {
+            instance.emplace(*host, moduleState);
+            plugin::introduce(*host, "Quarn's ESP8266/UserPort Modem Plugin", "1.0");
+            host->serialDeviceNumber = plugin::defaultSerialDevice;
+            if (moduleState.hardware.pluginFlags.has(dialbox::PluginFlag::hostTooOld))
+                host->ignoreFlags |= emxIgnoreUserPort;
+            return emxAccepted;
+        });
     });
 }
 
 void EMX_Deinitialize()
 {
-    if (instance)
-        instance->removeWatch();
-    instance.reset();
+    instance.end([](dialbox::CPlugin& ending) { ending.removeWatch(); });
 }
 
 void EMX_Event(int, int) {}
 
 void EMX_Calc(uint32_t cycles)
 {
+    const TEntry entry(instance);
     if (instance)
         guarded([&] { instance->calc(cycles); });
 }
 
 int EMX_MemoryEvent(uint16_t address, uint8_t* value, int write, int peek)
 {
+    const TEntry entry(instance);
     if (!instance)
         return emxNotHandled;
 
@@ -63,12 +67,14 @@ int EMX_GetUserPort()
 
 void EMX_SetUserPort(int lines, uint32_t cycles)
 {
+    const TEntry entry(instance);
     if (instance)
         guarded([&] { instance->hardware().setUserPort(static_cast<uint32_t>(lines), cycles); });
 }
 
 int EMX_Configuration(int command, tPluginConfig* config)
 {
+    const TEntry entry(instance);
     if (!instance || !config)
         return command;
 
@@ -87,6 +93,7 @@ int EMX_Configuration(int command, tPluginConfig* config)
 
 uint32_t EMX_PluginSnapshot(int kind, void* buffer, uint32_t size)
 {
+    const TEntry entry(instance);
     if (!instance)
         return 0;
 

@@ -42,6 +42,9 @@ public:
     // Fits and removes devices as the flags now say. Input that was waiting for them is lost.
     void applyPluginFlags();
 
+    // Ends a transfer under way, for a plugin that the host has let go.
+    void retire() { reu.abandonTransfer(); }
+
     void clock(uint32_t cycles);
 
     // Accesses to the two pages of the expansion area.

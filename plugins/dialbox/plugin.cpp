@@ -3,6 +3,7 @@
 #include "platform/browser.h"
 #include "plugins/common/config_items.h"
 #include "plugins/common/export_guard.h"
+#include "plugins/common/instance.h"
 
 namespace dialbox {
 namespace {
@@ -37,6 +38,12 @@ CPlugin::CPlugin(const tPluginHost& host, tModuleState& state)
 void CPlugin::removeWatch()
 {
     host.removeMemoryWatch(plugin::expansionStart, plugin::expansionLength);
+}
+
+void CPlugin::retire()
+{
+    devices.retire();
+    plugin::silence(host);
 }
 
 void CPlugin::calc(uint32_t cycles)

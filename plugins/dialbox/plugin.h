@@ -24,6 +24,9 @@ public:
 
     // The host is not called on destruction, when a process that is ending may have lost it.
     void removeWatch();
+    // For a host that ends the plugin in one of its callbacks: a transfer under way ends, and the
+    // host is called no more.
+    void retire();
 
     CHardware& hardware() { return devices; }
 
@@ -37,7 +40,7 @@ private:
     void confirmOutputs();
     void switchWebConfig();
 
-    const tPluginHost host;
+    tPluginHost host;
     TFlags<PluginFlag>& pluginFlags;
     tModemState& modem;
     tProgram& confirmedProgram;

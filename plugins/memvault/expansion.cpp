@@ -1,6 +1,7 @@
 #include "plugins/memvault/expansion.h"
 
 #include "plugins/common/config_items.h"
+#include "plugins/common/instance.h"
 #include "plugins/common/reu.h"
 
 #include <string>
@@ -42,6 +43,13 @@ void CExpansion::plugIn(const tPluginHost& record)
 void CExpansion::unplug()
 {
     host.removeMemoryWatch(plugin::expansionStart, plugin::expansionLength);
+}
+
+void CExpansion::retire()
+{
+    if (ramModule)
+        ramModule->reset();
+    plugin::silence(host);
 }
 
 void CExpansion::setRamMode(RamMode mode)

@@ -19,6 +19,9 @@ public:
     // Starts as an empty 2 MB unit.
     void plugIn(const tPluginHost& record);
     void unplug();
+    // For a host that ends the plugin in one of its callbacks: a transfer under way ends, and the
+    // host is called no more.
+    void retire();
 
     void clock(uint32_t cycles);
     const uint8_t* initCartridge(int* mode, int* flag);

@@ -1,5 +1,6 @@
 #include "plugins/common/export_guard.h"
 #include "plugins/common/host_record.h"
+#include "plugins/common/instance.h"
 #include "plugins/interface/korvane_plugin.h"
 #include "plugins/memvault/expansion.h"
 
@@ -7,7 +8,8 @@ namespace {
 
 // The GeoRAM's registers last as long as the module, the rest only while it is initialised.
 memvault::CGeoRam geoRam;
-std::optional<memvault::CExpansion> expansion;
+plugin::TInstance<memvault::CExpansion> expansion;
+using TEntry = plugin::TInstance<memvault::CExpansion>::TEntry;
 
 } // namespace
 
@@ -18,25 +20,26 @@ int EMX_InterfaceVersion()
 
 int EMX_Initialize(tPluginHost* host)
 {
-    return plugin::guarded(emxRefused, [&] {
-        if (!expansion)
-            expansion.emplace(geoRam);
-        expansion->plugIn(*host);
-        plugin::introduce(*host, "Quarn's RAM Extension Plugin", "1.0");
-        host->serialDeviceNumber = plugin::defaultSerialDevice;
-        return emxAccepted;
+    return expansion.initialise([&] {
+        return plugin::guarded(emxRefused, [&] {
+            if (!expansion)
+                expansion.emplace(geoRam);
+            expansion->plugIn(*host);
+            plugin::introduce(*host, "Quarn's RAM Extension Plugin", "1.0");
+            host->serialDeviceNumber = plugin::defaultSerialDevice;
+            return emxAccepted;
+        });
     });
 }
 
 void EMX_Deinitialize()
 {
-    if (expansion)
-        expansion->unplug();
-    expansion.reset();
+    expansion.end([](memvault::CExpansion& ending) { ending.unplug(); });
 }
 
 int EMX_Configuration(int command, tPluginConfig* config)
 {
+    const TEntry entry(expansion);
     if (expansion && config)
         plugin::guarded([&] { expansion->configure(command, *config); });
     return 0;
@@ -46,18 +49,21 @@ void EMX_Event(int, int) {}
 
 void EMX_Calc(uint32_t cycles)
 {
+    const TEntry entry(expansion);
     if (expansion)
         expansion->clock(cycles);
 }
 
 int EMX_MemoryEvent(uint16_t address, uint8_t* value, int write, int peek)
 {
+    const TEntry entry(expansion);
     const bool handled = expansion && expansion->access(address, *value, write, peek);
     return handled ? emxHandled : emxNotHandled;
 }
 
 uint32_t EMX_PluginSnapshot(int kind, void* buffer, uint32_t size)
 {
+    const TEntry entry(expansion);
     if (!expansion)
         return 0;
 

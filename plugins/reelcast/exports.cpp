@@ -27,6 +27,12 @@ const TScopeExit atUnload([] {
         static_cast<void>(encoder.release());
 });
 
+// Whether the host has let the plugin go, maybe in a callback that it has just returned from.
+bool letGo()
+{
+    return !pluginHost.getVariable;
+}
+
 void stopRecording()
 {
     encoder.reset();
@@ -75,6 +81,8 @@ int EMX_Initialize(tPluginHost* host)
 
     plugin::guarded([] {
         settings.readVariables(pluginHost);
+        if (letGo())
+            return;
         settings.readOptions(pluginHost);
 
         insertToggles = !startStreaming();
@@ -116,7 +124,8 @@ void EMX_Event(int type, int value)
     }
     plugin::guarded([] {
         settings.readVariables(pluginHost);
-        startRecording<CEncFile>(plugin::recordingPath(u"C64_video.ogv"));
+        if (!letGo())
+            startRecording<CEncFile>(plugin::recordingPath(u"C64_video.ogv"));
     });
 }
 

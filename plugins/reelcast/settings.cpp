@@ -11,8 +11,11 @@ namespace {
 constexpr size_t qualityDigits = 2;
 constexpr int offeredQualities[] = {defaultVideoQuality, 54, 63, 12};
 
+// A host that lets the plugin go in one of these calls leaves it a record without callbacks.
 void readVariable(const tPluginHost& host, const char* name, uint32_t& setting)
 {
+    if (!host.getVariable)
+        return;
     if (const int32_t value = plugin::intVariable(host, name).value_or(0))
         setting = static_cast<uint32_t>(value);
 }

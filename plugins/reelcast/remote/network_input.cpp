@@ -28,6 +28,7 @@ void CNetworkInput::drop()
 {
     const std::lock_guard lock(mutex);
     packets.clear();
+    ++dropCount;
 }
 
 void CNetworkInput::advance(uint32_t cycles, const tPluginHost& host)
@@ -37,8 +38,12 @@ void CNetworkInput::advance(uint32_t cycles, const tPluginHost& host)
         return;
     inputCycles = 0;
 
-    // The lock is not held here, as a callback may enter the plugin again.
+    // The lock is not held here, as a callback may enter the plugin again. A host that lets the
+    // plugin go in one of them gets none of the rest.
+    const uint32_t drops = dropCount;
     for (const auto [command, argument] : takePackets()) {
+        if (dropCount != drops)
+            return;
         if (command == Command::key)
             host.sendKey(argument & keyCodeMask, (argument & keyPressed) != 0);
         else

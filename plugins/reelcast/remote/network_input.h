@@ -28,6 +28,7 @@ private:
     std::mutex mutex;
     std::vector<tControlPacket> packets;
     uint64_t inputCycles = 0;
+    uint32_t dropCount = 0; // Only the host's thread drops.
 };
 
 } // namespace reelcast

@@ -1,3 +1,4 @@
+#include "tests/plugins/common/reentry.h"
 #include "tests/plugins/dialbox/modem_fixture.h"
 
 #include <functional>
@@ -212,6 +213,45 @@ TEST(DialboxInMidTransfer, StopsWhenTheImageIsClearedOrRestored)
     hook = [&] { plugin.loadBlock(emptied); };
     move(stash);
     EXPECT_EQ(expansion(), Block(8, 0));
+}
+
+// A host may also end the plugin from inside a callback of a transfer. The export then returns at
+// once, and nothing more reaches the host: not even the modem, which the same call of EMX_Calc
+// would run next.
+TEST(DialboxEndedInMidTransfer, CallsBackNoMore)
+{
+    const auto move = [](emuhost::CMachine& machine, uint8_t command) {
+        const uint8_t registers[] = {0x00, 0x10, 0, 0, 0, 8, 0};
+        for (uint16_t address = 0xDF02; const uint8_t value : registers)
+            machine.write(address++, value);
+        machine.write(0xDF01, command);
+    };
+    const struct {
+        const char* name;
+        const char* at;
+        std::function<void(emuhost::CMachine&)> start;
+    } cases[] = {
+        {"a stash", "readByte 4098", [&](auto& machine) { move(machine, stash); }},
+        {"a fetch", "writeByte 4098", [&](auto& machine) { move(machine, fetch); }},
+        {"a transfer that the clock starts", "readByte 4098",
+         [&](auto& machine) {
+             machine.variables["cpu_program"] = 0x0800;
+             std::ranges::copy(Block{0x8D, 0x00, 0xFF}, &machine.ram[0x0800]);
+             move(machine, 0x80);
+             machine.clock(1);
+         }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        CReentryHost host;
+        emuhost::CPlugin& plugin = host.machine.load("dialbox");
+        plugin.choose("REU1750 RAM", "ON");
+        host.arm(test.at, [&] { plugin.deinitialize(); });
+        test.start(host.machine);
+        EXPECT_TRUE(host.fired);
+        EXPECT_EQ(host.after, std::vector<std::string>{});
+        EXPECT_TRUE(plugin.initialize());
+    }
 }
 
 TEST_F(Snapshot, StartsOnlyTheProgramThatTheUserConfirmed)

@@ -1,4 +1,5 @@
 #include "engine/core/byte_order.h"
+#include "tests/plugins/common/reentry.h"
 #include "tests/plugins/memvault/fixture.h"
 
 #include <functional>
@@ -223,6 +224,51 @@ TEST(ReuInMidTransfer, SavesWhatItMovedAndStopsWhenRestored)
     stash(0x2000);
     EXPECT_EQ(plugin.saveBlock(), saved);
     EXPECT_EQ(lastRead, 0x2005);
+}
+
+// A host may end the plugin from inside any of its callbacks. The export under way then returns
+// at once: a transfer ends at that byte, nothing more reaches the host, and nothing freed is
+// touched. The plugin can be initialised again.
+TEST(ReuEndedInMidTransfer, CallsBackNoMore)
+{
+    const auto move = [](emuhost::CMachine& machine, uint8_t operation) {
+        const Bytes registers = {0x00, 0x10, 0x00, 0x01, 0, 8, 0};
+        for (size_t index = 0; index < registers.size(); ++index)
+            machine.write(uint16_t(0xDF02 + index), registers[index]);
+        machine.write(0xDF01, operation);
+    };
+    const struct {
+        const char* name;
+        const char* at;
+        std::function<void(emuhost::CMachine&, emuhost::CPlugin&)> start;
+    } cases[] = {
+        {"a stash", "readByte 4099", [&](auto& machine, auto&) { move(machine, 0x90); }},
+        {"a fetch", "writeByte 4099", [&](auto& machine, auto&) { move(machine, 0x91); }},
+        {"the look at the instruction", "getVariable cpu_program",
+         [&](auto& machine, auto&) {
+             machine.variables["cpu_program"] = 0x0800;
+             std::ranges::copy(Bytes{0x8D, 0x00, 0xFF}, &machine.ram[0x0800]);
+             move(machine, 0x80);
+             machine.clock(1);
+         }},
+        {"a snapshot that switches the unit on", "addMemoryWatch",
+         [&](auto& machine, auto& plugin) {
+             move(machine, 0x90);
+             const Bytes block = plugin.saveBlock();
+             plugin.choose("RAM Extension", "None");
+             plugin.loadBlock(block);
+         }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        CReentryHost host;
+        emuhost::CPlugin& plugin = host.machine.load("memvault");
+        host.arm(test.at, [&] { plugin.deinitialize(); });
+        test.start(host.machine, plugin);
+        EXPECT_TRUE(host.fired);
+        EXPECT_EQ(host.after, Texts{});
+        EXPECT_TRUE(plugin.initialize());
+    }
 }
 
 // A host whose byte callbacks look at the unit's counters before each access, and whose reads fail

@@ -1,4 +1,5 @@
 #include "plugins/reelcast/output/enc_net.h"
+#include "tests/plugins/common/reentry.h"
 #include "tests/plugins/reelcast/fixture.h"
 #include "tests/plugins/reelcast/udp_client.h"
 
@@ -84,6 +85,39 @@ TEST_F(Reelcast, NetworkInputTakesEachFieldFromItsBits)
               (Texts{"sendKey(16702650, 1)", "sendKey(65, 0)", "sendJoystick(65535, 32769)"}));
     input.advance(10000, machine.hostRecord);
     EXPECT_EQ(machine.takeCalls(), Texts{"sendKey(65, 0)"});
+}
+
+// A host that lets the plugin go in one callback gets none of the packets that were to follow.
+TEST(NetworkInput, DeliversNothingOnceDropped)
+{
+    static CNetworkInput input;
+    static std::vector<int> keys;
+    tPluginHost host{};
+    host.sendKey = [](int key, int) {
+        keys.push_back(key);
+        input.drop();
+        return 0;
+    };
+    input.add({Command::key, 1});
+    input.add({Command::key, 2});
+    input.advance(10000, host);
+    EXPECT_EQ(keys, std::vector{1});
+}
+
+// The host may also de-initialise the plugin while it reads the host's variables, as it starts or
+// as a recording does. It then hears nothing more from the plugin.
+TEST(ReelcastEndedInACallback, CallsBackNoMore)
+{
+    CReentryHost host;
+    emuhost::CPlugin& plugin = host.machine.open("reelcast");
+    host.arm("getVariable fps", [&] { plugin.deinitialize(); });
+    EXPECT_TRUE(plugin.initialize());
+    EXPECT_EQ(host.after, Texts{});
+
+    ASSERT_TRUE(plugin.initialize());
+    host.arm("getVariable fps", [&] { plugin.deinitialize(); });
+    host.machine.pressKey(emxKeyInsert);
+    EXPECT_EQ(host.after, Texts{});
 }
 
 TEST(EncNet, CutsEachPieceIntoDatagrams)
