@@ -95,9 +95,11 @@ bool TSysServer::startWorker(const TString& functionName, const TValue& argument
     return worker->launch();
 }
 
+// The wait for the old worker lets other threads in, and one of them may start this Server again
+// meanwhile. Its worker is stopped too, before the timer that it activates goes.
 void TSysServer::stop()
 {
-    if (const std::shared_ptr<TServerWorker> stopped = std::move(worker))
+    while (const std::shared_ptr<TServerWorker> stopped = std::move(worker))
         stopped->halt();
     resultTimer.reset();
     callObject.reset();

@@ -28,6 +28,9 @@ constexpr auto nameOfCase = [](const auto& info) { return std::string(info.param
 // Long enough for the threads to meet many times, short enough for a sanitizer's build.
 constexpr auto busyTime = 300ms;
 
+// What the tick answers once no timer is active and no worker may activate one.
+constexpr int32_t noTimerActive = -1;
+
 int32_t callFunction(KVL_Context* context, const char16_t* function)
 {
     tContent result{};
@@ -170,6 +173,37 @@ TEST_F(Threads, StopsAWorkerWithoutAnErrorForTheHost)
         ASSERT_EQ(host.error().code, 0u) << "line " << host.error().position.line;
     });
     EXPECT_GT(call(u"count"), 0);
+}
+
+// One Server that two threads of the host start and stop at once: a stop that waits for the old
+// worker lets the other thread start a new one meanwhile, and that one must not be left running
+// with a timer that the stop has dropped.
+TEST_F(Threads, StartsAndStopsOneServerFromTwoThreadsAtOnce)
+{
+    start("class W {\n  function quick() { return 1 }\n}\n"
+          "dim w = new W\n"
+          "dim s = new Server\n"
+          "dim delivered = 0\n"
+          "function on_s_callResult(r) { delivered++ }\n"
+          "function restart() { return s.init(w, \"quick\") }\n"
+          "function stop() { s.stop() }\n"
+          "function runs() { return s.running }\n");
+    std::atomic<bool> done = false;
+    std::thread restarter([&] {
+        while (!done)
+            EXPECT_EQ(call(u"restart"), 1);
+    });
+    std::thread stopper([&] {
+        while (!done)
+            call(u"stop");
+    });
+    repeatFor(busyTime, [&] { KVL_CallTimer(1); });
+    done = true;
+    restarter.join();
+    stopper.join();
+    call(u"stop");
+    EXPECT_EQ(call(u"runs"), 0);
+    EXPECT_TRUE(support::waitUntil([&] { return KVL_CallTimer(1) == noTimerActive; }));
 }
 
 // A delegate, an event for the host and copies of one object, on both threads at once.
