@@ -84,4 +84,38 @@ TEST(BridgeEndedInACallback, StopsTheScriptThere)
     }
 }
 
+// A machine that the host ends while it starts is refused, and its script runs no further.
+TEST(BridgeEndedInACallback, RefusesTheStartThatItInterrupts)
+{
+    for (const auto& [at, script] : {std::pair("getVariable frequency", "textOut('a')"),
+                                     std::pair("printText", "textOut('a')\ntextOut('b')"),
+                                     std::pair("printText", "textOut('a')")}) {
+        SCOPED_TRACE(script);
+        ReentryBridge bridge;
+        bridge.arm(at, [&] { bridge.plugin.deinitialize(); });
+        EXPECT_FALSE(startScript(bridge.plugin, script));
+        EXPECT_TRUE(bridge.fired);
+        EXPECT_EQ(bridge.after, Texts{});
+        EXPECT_TRUE(startScript(bridge.plugin, "function Reset() { textOut('c') }"));
+        bridge.machine.takeTexts();
+        bridge.machine.reset();
+        EXPECT_EQ(bridge.machine.takeTexts(), Texts{"c"});
+    }
+}
+
+// The image that the script has answered goes with its machine, so a host that ends the machine
+// meanwhile is given none.
+TEST(BridgeEndedInACallback, AnswersNoCartridgeOfAnEndedMachine)
+{
+    ReentryBridge bridge;
+    ASSERT_TRUE(startScript(bridge.plugin,
+                            "dim image = bytes(1, 2, 3)\n"
+                            "function InitCartridge() { textOut('a'); return image }"));
+    bridge.arm("printText", [&] { bridge.plugin.deinitialize(); });
+    int mode = 0;
+    int flag = 0;
+    EXPECT_EQ(bridge.plugin.call(&tExports::initCartridge, &mode, &flag), nullptr);
+    EXPECT_TRUE(bridge.fired);
+}
+
 } // namespace
