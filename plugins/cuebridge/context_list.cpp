@@ -97,6 +97,11 @@ tBridgeContext* currentContext()
     return current;
 }
 
+bool currentContextEnded()
+{
+    return current && current->ended;
+}
+
 CEnteredContext::CEnteredContext() : CEnteredContext(selectContext()) {}
 
 CEnteredContext::CEnteredContext(tPluginHost& host) : CEnteredContext(addContext(host)) {}

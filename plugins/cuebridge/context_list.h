@@ -13,6 +13,10 @@ struct tListedContext;
 // The context of the export that runs on this thread. Null outside any export.
 tBridgeContext* currentContext();
 
+// Whether the host has ended the current context from inside a callback, while this export still
+// runs in it. What the script was doing then stops, and calls the host no more.
+bool currentContextEnded();
+
 // Makes a context the current one for the length of an export.
 class CEnteredContext {
 public:

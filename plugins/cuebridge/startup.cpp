@@ -105,7 +105,8 @@ bool startMachine(tPluginHost& host)
             entered.abandon();
     });
     context.clock.start(hostInt("frequency"));
-    started = loadScript(context.script);
+    // The host may end the machine from inside any callback of its start, which is then refused.
+    started = !currentContextEnded() && loadScript(context.script) && !currentContextEnded();
     if (!started)
         return false;
 

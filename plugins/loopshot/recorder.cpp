@@ -10,14 +10,20 @@ namespace loopshot {
 void CRecorder::start(const tPluginHost& host, const CSettings& settings)
 {
     stop();
+    const uint32_t run = stops;
 
     const auto fps = plugin::intVariable(host, "fps");
+    if (!fps || stoppedSince(run))
+        return;
+    tPalette palette;
     const void* colours = host.getVariable("palette");
-    if (!fps || !colours)
+    if (!colours || stoppedSince(run))
+        return;
+    std::memcpy(palette.data(), colours, sizeof palette);
+    const tWaveFormat sound = settings.wantsWaveFile() ? waveFormat(host, run) : std::nullopt;
+    if (stoppedSince(run))
         return;
 
-    tPalette palette;
-    std::memcpy(palette.data(), colours, sizeof palette);
     tGifOptions options = settings.gifOptions();
     frameSkip = std::max(*fps / (options.rate + 1), 1);
     // The frames' delays follow the pictures as they are taken, which is near the rate asked for
@@ -29,23 +35,25 @@ void CRecorder::start(const tPluginHost& host, const CSettings& settings)
     else
         options.clock = {.step = 1, .perSecond = static_cast<uint32_t>(options.rate)};
     gif.emplace(plugin::recordingPath(u"C64_animation.gif"), palette, options);
-
-    if (settings.wantsWaveFile())
-        startWave(host);
+    if (sound)
+        wave.emplace(plugin::recordingPath(u"C64_animation.wav"), sound->first, sound->second);
 }
 
-void CRecorder::startWave(const tPluginHost& host)
+CRecorder::tWaveFormat CRecorder::waveFormat(const tPluginHost& host, uint32_t run) const
 {
     const auto format = plugin::intVariable(host, "soundFormat");
+    if (!format || stoppedSince(run))
+        return std::nullopt;
     const auto rate = plugin::intVariable(host, "sampleRate");
-    if (!format || !rate)
-        return;
-    if (const auto sampleSize = plugin::sampleSize(*format))
-        wave.emplace(plugin::recordingPath(u"C64_animation.wav"), *sampleSize, *rate);
+    const auto sampleSize = plugin::sampleSize(*format);
+    if (!rate || !sampleSize)
+        return std::nullopt;
+    return std::pair(*sampleSize, *rate);
 }
 
 void CRecorder::stop()
 {
+    ++stops;
     gif.reset();
     wave.reset();
 }

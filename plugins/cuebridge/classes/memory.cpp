@@ -1,4 +1,5 @@
 #include "plugins/cuebridge/classes/script_object.h"
+#include "plugins/cuebridge/context_list.h"
 #include "plugins/cuebridge/functions/host_functions.h"
 #include "plugins/cuebridge/host.h"
 
@@ -65,7 +66,8 @@ struct tRange {
     int32_t length;
 };
 
-// One memory of one device. The access to a range ends at the first byte that the host refuses.
+// One memory of one device. The access to a range ends at the first byte that the host refuses, or
+// once the host has ended the context.
 struct tView {
     Answer read(const CContentView& index) const
     {
@@ -110,12 +112,14 @@ struct tView {
 
     bool readByte(uint16_t address, uint8_t& value) const
     {
-        return hostRecord.readByteTyped(address, &value, peek, device, type) == 0;
+        return !currentContextEnded() &&
+               hostRecord.readByteTyped(address, &value, peek, device, type) == 0;
     }
 
     bool writeByte(uint16_t address, uint8_t value) const
     {
-        return hostRecord.writeByteTyped(address, value, device, type) == 0;
+        return !currentContextEnded() &&
+               hostRecord.writeByteTyped(address, value, device, type) == 0;
     }
 
     int device;

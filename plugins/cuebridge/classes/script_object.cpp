@@ -1,6 +1,7 @@
 #include "plugins/cuebridge/classes/script_object.h"
 
 #include "plugins/common/export_guard.h"
+#include "plugins/cuebridge/context_list.h"
 #include "plugins/interface/korvane_plugin.h"
 
 namespace cuebridge {
@@ -32,10 +33,13 @@ void onReleaseInstance(KVL_Object* object)
     KVL_SetUserObjectCookie(object, nullptr);
 }
 
-// `access` is given the object's servant, and answers whether that has served.
+// `access` is given the object's servant, and answers whether that has served. Nothing is served
+// once the host has ended the context: the engine still reads back what an assignment has set.
 template <typename Access>
 int serve(KVL_Object* object, Access access)
 {
+    if (currentContextEnded())
+        return kvlFailed;
     IScriptObject* servant = servantOf(object);
     const bool served = servant && plugin::guarded(false, [&] { return access(*servant); });
     return served ? kvlOk : kvlFailed;

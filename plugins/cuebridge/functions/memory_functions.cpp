@@ -62,6 +62,8 @@ CContent memGet(const CContentView& arguments)
 
     std::vector<uint8_t> bytes(std::clamp(length.value(), 0, addressSpace));
     for (uint8_t& byte : bytes) {
+        if (currentContextEnded())
+            break;
         source.read(address++, value, peek);
         byte = value;
     }
@@ -81,8 +83,11 @@ CContent memSet(const CContentView& arguments)
 
     const CContent buffer = CContent::converted(value, kvlBuffer);
     bool written = false;
-    for (const uint8_t byte : buffer.bytes())
+    for (const uint8_t byte : buffer.bytes()) {
+        if (currentContextEnded())
+            break;
         written = target.write(address++, byte);
+    }
     return written;
 }
 

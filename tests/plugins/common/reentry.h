@@ -25,9 +25,26 @@ public:
             current->pass("writeByte", std::to_string(address));
             return plain.writeByte(address, value);
         };
+        record.readByteTyped = [](uint16_t address, uint8_t* value, int peek, int device,
+                                  int type) {
+            current->pass("readByteTyped", std::to_string(address), !peek);
+            return plain.readByteTyped(address, value, peek, device, type);
+        };
+        record.writeByteTyped = [](uint16_t address, uint8_t value, int device, int type) {
+            current->pass("writeByteTyped", std::to_string(address));
+            return plain.writeByteTyped(address, value, device, type);
+        };
+        record.storeSnapshot = [](void* buffer, int* length) {
+            current->pass("storeSnapshot", {});
+            return plain.storeSnapshot(buffer, length);
+        };
         record.getVariable = [](const char* name) {
             current->pass("getVariable", name);
             return plain.getVariable(name);
+        };
+        record.setVariable = [](const char* name, const void* value) {
+            current->pass("setVariable", name);
+            return plain.setVariable(name, value);
         };
         record.addMemoryWatch = [](uint16_t start, uint16_t length) {
             current->pass("addMemoryWatch", {});

@@ -62,13 +62,18 @@ PluginFile::~PluginFile()
     std::remove(path.c_str());
 }
 
-bool ScriptedMachine::start(std::string_view script)
+bool startScript(emuhost::CPlugin& plugin, std::string_view script)
 {
     std::string text(helpers);
     std::ranges::replace(text, '\n', ' ');
     const PluginFile file("script.kvx", text.append(script).append("\n"));
     plugin.deinitialize();
     return plugin.initialize();
+}
+
+bool ScriptedMachine::start(std::string_view script)
+{
+    return startScript(plugin, script);
 }
 
 std::string ScriptedMachine::output()

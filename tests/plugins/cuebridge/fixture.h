@@ -19,6 +19,10 @@ private:
     std::string path;
 };
 
+// Writes the script, with the helpers below in front of it, and initialises the plugin afresh. The
+// script's lines keep their numbers. The file goes once the plugin has started.
+bool startScript(emuhost::CPlugin& plugin, std::string_view script);
+
 // A machine with cuebridge in it. Its scripts have all the host functions declared, and two more:
 //
 //   print(values)   shows them with their types: 1 is an int, 1u a uint, "1" a string, <1 2> a

@@ -1,4 +1,5 @@
 #include "engine/core/byte_order.h"
+#include "tests/plugins/common/reentry.h"
 #include "tests/plugins/loopshot/fixture.h"
 
 using namespace std::string_literals;
@@ -272,6 +273,34 @@ TEST_F(Loopshot, TheWavHeaderCountsTheBytesWritten)
     EXPECT_EQ(readFile(wavPath),
               "RIFF\x29\0\0\0WAVEfmt \x10\0\0\0\1\0\1\0\x40\x1F\0\0\x40\x1F\0\0\1\0\x08\0"
               "data\5\0\0\0abcde"s);
+}
+
+// A host may end the plugin while it answers the questions of a recording that is starting. The
+// recording then does not start, and the plugin asks nothing more; it starts afresh once the host
+// initialises it again.
+class LoopshotEnded : public recording::Fixture {};
+
+TEST_F(LoopshotEnded, StartsNoRecordingAndAsksNoMore)
+{
+    const std::string gifPath = path("C64_animation.gif");
+    const std::string wavPath = path("C64_animation.wav");
+    for (const char* name : {"fps", "palette", "soundFormat", "sampleRate"}) {
+        SCOPED_TRACE(name);
+        CReentryHost host;
+        emuhost::CPlugin& plugin = host.machine.load("loopshot");
+        host.arm("getVariable "s + name, [&] { plugin.deinitialize(); });
+        host.machine.pressKey(emxKeyInsert);
+        EXPECT_TRUE(host.fired);
+        EXPECT_EQ(host.after, std::vector<std::string>{});
+        EXPECT_FALSE(std::filesystem::exists(gifPath));
+        EXPECT_FALSE(std::filesystem::exists(wavPath));
+
+        ASSERT_TRUE(plugin.initialize());
+        host.machine.pressKey(emxKeyInsert);
+        host.machine.pressKey(emxKeyInsert);
+        EXPECT_TRUE(std::filesystem::remove(gifPath));
+        EXPECT_TRUE(std::filesystem::remove(wavPath));
+    }
 }
 
 } // namespace
