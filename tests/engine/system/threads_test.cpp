@@ -999,4 +999,26 @@ TEST(ThreadsOfContexts, StartsAndDropsServersWhoseWorkersAreInsideACall)
     }
 }
 
+// Two threads of the host ask for the same last error at once and read the record that they are
+// answered: asking again, with no new error, leaves the record as it is.
+TEST(ThreadsOfContexts, ReadsTheLastErrorOnTwoThreadsAtOnce)
+{
+    KVL_Context* const context = KVL_CreateContext();
+    ASSERT_NE(KVL_Compile(context, u"function broken( {"), kvlOk);
+    const uint32_t expected = KVL_GetError(context)->code;
+    ASSERT_NE(expected, 0u);
+    const auto readAgain = [&] {
+        int wrong = 0;
+        repeatFor(busyTime / 3, [&] {
+            const tErrorReport* const error = KVL_GetError(context);
+            wrong += error->code != expected || !error->message || error->position.line != 0;
+        });
+        EXPECT_EQ(wrong, 0);
+    };
+    std::thread other(readAgain);
+    readAgain();
+    other.join();
+    KVL_ReleaseContext(context);
+}
+
 } // namespace
