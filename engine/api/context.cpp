@@ -5,6 +5,8 @@
 #include "engine/language/debug/server.h"
 #include "engine/language/parser/parser.h"
 
+#include <tuple>
+
 namespace Korvane::KorvaneExternal {
 
 static_assert(offsetof(tErrorReport, message) == sizeof(void*));
@@ -55,13 +57,21 @@ void tGlobal::onError(const tErrorInfo& error)
     lastError = error;
 }
 
+// The host reads the record without a lock, so asking again with no new error leaves it alone:
+// another thread may be reading it.
 const tErrorReport& tGlobal::errorReport()
 {
     const std::lock_guard lock(errorLock);
     const auto& [offset, length, line, sourceId] = lastError.position;
-    report = {static_cast<uint32_t>(lastError.code),
-              errorText(lastError.code).data(),
-              {offset, length, line, sourceId}};
+    const tErrorReport current = {static_cast<uint32_t>(lastError.code),
+                                  errorText(lastError.code).data(),
+                                  {offset, length, line, sourceId}};
+    const auto fields = [](const tErrorReport& one) {
+        const auto& [offset, length, line, sourceId] = one.position;
+        return std::tuple(one.code, one.message, offset, length, line, sourceId);
+    };
+    if (fields(current) != fields(report))
+        report = current;
     return report;
 }
 

@@ -914,4 +914,111 @@ TEST(ThreadsOfContexts, TicksWhileEveryContextRunsABusyServer)
     KVL_ReleaseContext(shared);
 }
 
+// A Server that its own code stops, restarts or drops: its handler on the thread that ticks, or
+// its function on its worker's thread, while the host ticks and starts it again. A Server that its
+// handler drops goes once that handler has returned. Each ends, and the host hears of no error.
+struct tSelfEnding {
+    const char* name;
+    // The handler of the results, then the body of the worker's function.
+    const char* handler;
+    const char* function;
+};
+
+constexpr tSelfEnding selfEndings[] = {
+    {"StopsInItsHandler", "s.stop()", "return 1"},
+    {"RestartsInItsHandler", "s.init(w, \"work\")", "return 1"},
+    {"DropsItselfInItsHandler", "s = new Server", "return 1"},
+    {"StopsInItsFunction", "", "s.stop()\n    return 1"},
+    {"RestartsInItsFunction", "", "s.init(w, \"work\")\n    return 1"},
+    {"DropsItselfInItsFunction", "", "s = new Server\n    s.init(w, \"work\")\n    return 1"},
+};
+
+class EndedByItsOwnCode : public Threads, public testing::WithParamInterface<tSelfEnding> {};
+
+TEST_P(EndedByItsOwnCode, EndsTheServerWithoutHarm)
+{
+    start(std::string("class W {\n  function work() {\n    ") + GetParam().function +
+          "\n  }\n}\n"
+          "dim w = new W\n"
+          "dim s = new Server\n"
+          "dim delivered = 0\n"
+          "function on_s_callResult(r) {\n  delivered++\n  " +
+          GetParam().handler +
+          "\n}\n"
+          "function again() { return s.init(w, \"work\") }\n"
+          "function stop() { s.stop() }\n");
+    repeatFor(busyTime, [&] {
+        KVL_CallTimer(1);
+        if (call(u"again") != 1)
+            ADD_FAILURE() << "line " << host.error().position.line;
+        KVL_CallTimer(1);
+    });
+    call(u"stop");
+    EXPECT_EQ(host.error().code, 0u) << "line " << host.error().position.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, EndedByItsOwnCode, testing::ValuesIn(selfEndings), nameOfCase);
+
+// Servers that a Server's function starts and drops at each call, and that the host's thread starts
+// and drops too, while their workers are inside a call that only a stop ends. The context goes at
+// the end with the inner workers still at work.
+TEST(ThreadsOfContexts, StartsAndDropsServersWhoseWorkersAreInsideACall)
+{
+    const auto until = Clock::now() + busyTime;
+    for (int round = 0; Clock::now() < until; ++round) {
+        KVL_Context* const context = runningContext(u"import sys.Server\n"
+                                                    u"import sys.Timer\n"
+                                                    u"dim started = 0\n"
+                                                    u"class Busy {\n"
+                                                    u"  function loop() { while (true) {} }\n"
+                                                    u"}\n"
+                                                    u"class Outer {\n"
+                                                    u"  function work() {\n"
+                                                    u"    dim inner = new Server\n"
+                                                    u"    inner.init(new Busy, \"loop\")\n"
+                                                    u"    started++\n"
+                                                    u"    return started\n"
+                                                    u"  }\n"
+                                                    u"}\n"
+                                                    u"dim kept = new Server\n"
+                                                    u"dim outer = new Server\n"
+                                                    u"outer.init(new Outer, \"work\")\n"
+                                                    u"function churn() {\n"
+                                                    u"  dim dropped = new Server\n"
+                                                    u"  dropped.init(new Busy, \"loop\")\n"
+                                                    u"  kept = new Server\n"
+                                                    u"  kept.init(new Outer, \"work\")\n"
+                                                    u"  return started\n"
+                                                    u"}\n");
+        ASSERT_TRUE(context);
+        for (int call = 0; call < 5; ++call) {
+            EXPECT_GE(callFunction(context, u"churn"), 0);
+            KVL_CallTimer(1);
+        }
+        KVL_ReleaseContext(context);
+    }
+}
+
+// Two threads of the host ask for the same last error at once and read the record that they are
+// answered: asking again, with no new error, leaves the record as it is.
+TEST(ThreadsOfContexts, ReadsTheLastErrorOnTwoThreadsAtOnce)
+{
+    KVL_Context* const context = KVL_CreateContext();
+    ASSERT_NE(KVL_Compile(context, u"function broken( {"), kvlOk);
+    const uint32_t expected = KVL_GetError(context)->code;
+    ASSERT_NE(expected, 0u);
+    const auto readAgain = [&] {
+        int wrong = 0;
+        repeatFor(busyTime / 3, [&] {
+            const tErrorReport* const error = KVL_GetError(context);
+            wrong += error->code != expected || !error->message || error->position.line != 0;
+        });
+        EXPECT_EQ(wrong, 0);
+    };
+    std::thread other(readAgain);
+    readAgain();
+    other.join();
+    KVL_ReleaseContext(context);
+}
+
 } // namespace
