@@ -388,14 +388,16 @@ CReu::Outcome CReu::runOperation()
             return transferring ? Outcome::completed : Outcome::abandoned;
         });
     case Operation::swap:
-        return transfer([&](uint16_t address, uint32_t offset, auto risingRun) {
+        // Behind its two callbacks a swap measured slower with the check of the span's end alone
+        // than with the plain write's.
+        return transfer([&](uint16_t address, uint32_t offset, auto) {
             const uint8_t value = readComputerByte(address);
             if (!transferring)
                 return Outcome::abandoned;
             callbacks.writeByte(address, memory.read(offset));
             if (!transferring)
                 return Outcome::abandoned;
-            store(offset, value, risingRun);
+            memory.write(offset, value);
             return Outcome::completed;
         });
     case Operation::verify:
