@@ -358,13 +358,7 @@ CReu::Outcome CReu::transferInRuns(Step step)
 // behind the step's stores, which the compiler cannot tell apart from the flag.
 CReu::Outcome CReu::runOperation()
 {
-    const tPluginHost& callbacks = host;
     CRamImage::TCursor memory(image);
-    const auto readComputerByte = [&](uint16_t address) {
-        uint8_t value = openBus;
-        callbacks.readByte(address, &value, false);
-        return value;
-    };
     // After the first byte of a run, the touched span starts at or below the REU address.
     const auto store = [&](uint32_t offset, uint8_t value, auto risingRun) {
         if constexpr (decltype(risingRun)::value)
@@ -376,7 +370,7 @@ CReu::Outcome CReu::runOperation()
     switch (static_cast<Operation>(state.command & operationBits)) {
     case Operation::stash:
         return transfer([&](uint16_t address, uint32_t offset, auto risingRun) {
-            const uint8_t value = readComputerByte(address);
+            const uint8_t value = readComputer(address);
             if (!transferring)
                 return Outcome::abandoned;
             store(offset, value, risingRun);
@@ -384,17 +378,17 @@ CReu::Outcome CReu::runOperation()
         });
     case Operation::fetch:
         return transfer([&](uint16_t address, uint32_t offset, auto) {
-            callbacks.writeByte(address, memory.read(offset));
+            host.writeByte(address, memory.read(offset));
             return transferring ? Outcome::completed : Outcome::abandoned;
         });
     case Operation::swap:
         // Behind its two callbacks a swap measured slower with the check of the span's end alone
         // than with the plain write's.
         return transfer([&](uint16_t address, uint32_t offset, auto) {
-            const uint8_t value = readComputerByte(address);
+            const uint8_t value = readComputer(address);
             if (!transferring)
                 return Outcome::abandoned;
-            callbacks.writeByte(address, memory.read(offset));
+            host.writeByte(address, memory.read(offset));
             if (!transferring)
                 return Outcome::abandoned;
             memory.write(offset, value);
@@ -404,7 +398,7 @@ CReu::Outcome CReu::runOperation()
         break;
     }
     return transfer([&](uint16_t address, uint32_t offset, auto) {
-        const uint8_t value = readComputerByte(address);
+        const uint8_t value = readComputer(address);
         if (!transferring)
             return Outcome::abandoned;
         return value == memory.read(offset) ? Outcome::completed : Outcome::mismatch;
