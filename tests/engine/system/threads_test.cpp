@@ -964,8 +964,7 @@ INSTANTIATE_TEST_SUITE_P(Threads, EndedByItsOwnCode, testing::ValuesIn(selfEndin
 // the end with the inner workers still at work.
 TEST(ThreadsOfContexts, StartsAndDropsServersWhoseWorkersAreInsideACall)
 {
-    const auto until = Clock::now() + busyTime;
-    for (int round = 0; Clock::now() < until; ++round) {
+    repeatFor(busyTime, [] {
         KVL_Context* const context = runningContext(u"import sys.Server\n"
                                                     u"import sys.Timer\n"
                                                     u"dim started = 0\n"
@@ -996,7 +995,7 @@ TEST(ThreadsOfContexts, StartsAndDropsServersWhoseWorkersAreInsideACall)
             KVL_CallTimer(1);
         }
         KVL_ReleaseContext(context);
-    }
+    });
 }
 
 // Two threads of the host ask for the same last error at once and read the record that they are
